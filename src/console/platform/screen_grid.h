@@ -1,0 +1,66 @@
+// The cell grid: the one true picture of the screen. The console writes into it; a terminal
+// shows a mirror of it. Rows and columns count from 1.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace dmcal {
+
+inline constexpr std::uint8_t kBlankByte = 0x20;
+inline constexpr std::uint8_t kNormalAttr = 0x07;
+
+struct Cell {
+  std::uint8_t byte = kBlankByte;
+  std::uint8_t attr = kNormalAttr;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+enum class CursorShape : std::uint8_t { hidden, underline, block, terminalDefault };
+
+// A scroll of a row range that happened since the mirror last looked; lets a terminal renderer
+// send a real scroll instead of redrawing every row.
+struct ScrollRecord {
+  int top = 0;     // 0: no scroll recorded
+  int bottom = 0;
+  int count = 0;
+  bool mixed = false;  // scrolls of different ranges happened; no shortcut possible
+};
+
+class ScreenGrid {
+ public:
+  ScreenGrid(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  Cell& at(int row, int column) { return cells_[index(row, column)]; }
+  const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
+
+  // Rows top+1..bottom move up one row; row top is lost; row bottom becomes blank.
+  void scrollUp(int top, int bottom);
+  void blankRow(int row);
+  void clear();
+
+  // Where the terminal should show its cursor, and how; independent of the console's own
+  // notion of the output position (which may be a pending wrap at width + 1).
+  int cursorRow = 1;
+  int cursorColumn = 1;
+  CursorShape cursorShape = CursorShape::hidden;
+
+  ScrollRecord takeScrollRecord();
+  const ScrollRecord& scrollRecord() const { return scroll_; }
+
+ private:
+  std::size_t index(int row, int column) const {
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(column - 1);
+  }
+
+  int width_;
+  int height_;
+  std::vector<Cell> cells_;
+  ScrollRecord scroll_;
+};
+
+}  // namespace dmcal
