@@ -1,3 +1,5 @@
 #include <gtest/gtest.h>
 
-TEST(Binary, Exists) { SUCCEED(); }
+TEST(Binary, Exists) {
+  SUCCEED();
+}

@@ -1,0 +1,71 @@
+// The direct console output: reports, "*Break*", the key-wait text and the bell. On the terminal
+// the bytes are drawn teletype style into the cell grid at the display cursor, so that the grid
+// and the terminal never disagree.
+#include <algorithm>
+
+#include "console/lifecycle/lifecycle.h"
+#include "console/output/stream_writer.h"
+#include "console/runtime.h"
+
+namespace dmcal {
+namespace {
+
+constexpr std::uint8_t kBel = 0x07;
+constexpr std::uint8_t kLF = 0x0A;
+constexpr std::uint8_t kCR = 0x0D;
+
+// The teletype scrolls the whole screen when a line feed meets the bottom row.
+void teletypeLineFeed(ScreenGrid& grid) {
+  if (grid.cursorRow >= grid.height()) {
+    grid.scrollUp(1, grid.height());
+    grid.cursorRow = grid.height();
+  } else {
+    ++grid.cursorRow;
+  }
+}
+
+void teletypeByte(std::uint8_t byte) {
+  ScreenGrid& grid = platform().screen();
+  runtime().screenUsed = true;
+  switch (byte) {
+    case kBel:
+      platform().bell();
+      return;
+    case kCR:
+      grid.cursorColumn = 1;
+      return;
+    case kLF:
+      teletypeLineFeed(grid);
+      return;
+    default:
+      break;
+  }
+  if (grid.cursorColumn > grid.width()) {
+    grid.cursorColumn = 1;
+    teletypeLineFeed(grid);
+  }
+  grid.at(grid.cursorRow, grid.cursorColumn) = Cell{byte, kNormalAttr};
+  ++grid.cursorColumn;
+}
+
+}  // namespace
+
+void writeStdByte(std::uint8_t byte) {
+  Runtime& rt = runtime();
+  if (rt.consoleOut) {
+    teletypeByte(byte);
+  } else if (!rt.streamFailed) {
+    streamWrite(&byte, 1);
+  }
+}
+
+void writeNewline() {
+  writeStdByte(kCR);
+  writeStdByte(kLF);
+  OutputState& out = runtime().out;
+  const int bottom = std::max(out.height - 1, 1);
+  out.cursorColumn = 1;
+  out.cursorRow = std::min(out.cursorRow + 1, bottom);
+}
+
+}  // namespace dmcal

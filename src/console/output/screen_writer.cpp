@@ -1,0 +1,46 @@
+#include "console/output/screen_writer.h"
+
+#include <algorithm>
+
+#include "console/runtime.h"
+
+namespace dmcal {
+
+void syncDisplayCursor() {
+  const OutputState& out = runtime().out;
+  ScreenGrid& grid = platform().screen();
+  grid.cursorRow = out.cursorRow;
+  grid.cursorColumn = out.cursorColumn;
+}
+
+void screenNewLine() {
+  OutputState& out = runtime().out;
+  out.cursorColumn = 1;
+  const int bottom = std::max(out.height - 1, 1);
+  if (out.cursorRow >= bottom) {
+    platform().screen().scrollUp(1, bottom);
+    out.cursorRow = bottom;
+  } else {
+    ++out.cursorRow;
+  }
+  runtime().screenUsed = true;
+  syncDisplayCursor();
+}
+
+void screenPutByte(std::uint8_t byte) {
+  OutputState& out = runtime().out;
+  if (out.cursorColumn > out.width) screenNewLine();
+  platform().screen().at(out.cursorRow, out.cursorColumn) = Cell{byte, kNormalAttr};
+  ++out.cursorColumn;
+  runtime().screenUsed = true;
+  syncDisplayCursor();
+}
+
+void screenBlankWindow() {
+  const OutputState& out = runtime().out;
+  ScreenGrid& grid = platform().screen();
+  for (int row = 1; row <= std::max(out.height - 1, 1); ++row) grid.blankRow(row);
+  runtime().screenUsed = true;
+}
+
+}  // namespace dmcal

@@ -1,0 +1,76 @@
+#include "console/platform/memory_platform.h"
+
+namespace dmcal {
+
+void MemoryPlatform::type(std::string_view bytes) {
+  for (char c : bytes) {
+    const Key key = Key::character(static_cast<std::uint8_t>(c));
+    press(key, roleOf(key));
+  }
+}
+
+void MemoryPlatform::press(Key key, KeyRole role) {
+  script_.push_back(Press{key, role});
+}
+
+bool MemoryPlatform::readStdinByte(std::uint8_t& byte) {
+  if (stdinPosition_ >= stdinBytes.size()) return false;
+  byte = static_cast<std::uint8_t>(stdinBytes[stdinPosition_++]);
+  return true;
+}
+
+DeviceResult MemoryPlatform::writeStdout(const std::uint8_t* bytes, std::size_t count) {
+  if (stdoutFailure != 0) return stdoutFailure;
+  stdoutBytes.append(reinterpret_cast<const char*>(bytes), count);
+  return 0;
+}
+
+void MemoryPlatform::writeStderr(const std::uint8_t* bytes, std::size_t count) {
+  stderrBytes.append(reinterpret_cast<const char*>(bytes), count);
+}
+
+DeviceResult MemoryPlatform::writePrinter(std::uint8_t byte) {
+  if (printerFailure != 0) return printerFailure;
+  printerBytes += static_cast<char>(byte);
+  return 0;
+}
+
+bool MemoryPlatform::deliverNext() {
+  if (script_.empty()) return false;
+  const Press press = script_.front();
+  script_.pop_front();
+  const HandledKey handled = handleKey(events_, press.role, press.key, lineOpen_);
+  if (handled.passOn) buffer_.push_back(handled.key);
+  return true;
+}
+
+// Keys typed ahead count as already in the buffer, as they would be on a real keyboard.
+bool MemoryPlatform::keyAvailable() {
+  while (buffer_.empty() && !script_.empty() &&
+         events_.eventPending.load(std::memory_order_relaxed) == 0) {
+    if (!deliverNext()) break;
+  }
+  return !buffer_.empty();
+}
+
+Key MemoryPlatform::takeKey() {
+  const Key key = buffer_.front();
+  buffer_.pop_front();
+  return key;
+}
+
+WaitResult MemoryPlatform::waitForKeyOrEvent() {
+  for (;;) {
+    if (!buffer_.empty()) return WaitResult::key;
+    if (events_.eventPending.load(std::memory_order_relaxed) != 0) return WaitResult::event;
+    if (!deliverNext()) throw ScriptExhausted();
+  }
+}
+
+void MemoryPlatform::waitForEvent() {
+  while (events_.eventPending.load(std::memory_order_relaxed) == 0) {
+    if (!deliverNext()) throw ScriptExhausted();
+  }
+}
+
+}  // namespace dmcal

@@ -1,0 +1,69 @@
+// The host services the console run-time calls: the screen's cell grid, the keyboard, the
+// standard handles, the printer. The console reaches the host only through this interface; the
+// POSIX terminal implementation and the in-memory one for tests both provide it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/platform/keyboard_events.h"
+#include "console/platform/pc_key.h"
+#include "console/platform/screen_grid.h"
+
+namespace dmcal {
+
+// Result of writing to a device: 0, or the run-time error number the failure maps to.
+using DeviceResult = std::uint8_t;
+// Standard output is a pipe whose reader has gone.
+inline constexpr DeviceResult kPipeClosed = 0xFF;
+
+// What a key wait found.
+enum class WaitResult : std::uint8_t { key, event };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Standard handles.
+  virtual bool stdinIsConsole() const = 0;
+  virtual bool stdoutIsConsole() const = 0;
+  // One byte of standard input; false at the end of input.
+  virtual bool readStdinByte(std::uint8_t& byte) = 0;
+  // Standard output as a byte stream. Returns 0, or the error of a failed write (61 no space,
+  // 57 any other); a closed pipe ends the process quietly inside the platform's terminate path.
+  virtual DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) = 0;
+  // Standard error, for the one report that cannot go to a failed standard output.
+  virtual void writeStderr(const std::uint8_t* bytes, std::size_t count) = 0;
+
+  // The screen. The grid exists even when no terminal shows it.
+  virtual ScreenGrid& screen() = 0;
+  // Brings the visible terminal up to date with the grid; called before every wait and at exit.
+  virtual void present() = 0;
+  // Sounds the terminal's bell at the next present.
+  virtual void bell() = 0;
+
+  // Keyboard (only when standard input or the screen is a terminal).
+  virtual bool keyAvailable() = 0;
+  virtual Key takeKey() = 0;  // precondition: keyAvailable()
+  // Blocks until a key or a keyboard event arrives; presents the screen first.
+  virtual WaitResult waitForKeyOrEvent() = 0;
+  // Blocks until a keyboard event arrives (a pause holds the run here).
+  virtual void waitForEvent() = 0;
+  virtual void flushKeys() = 0;
+  // The line editor tells the keyboard whether a line is open, so that the break key reaches it as
+  // its Ctrl+C byte rather than as a break event.
+  virtual void setLineOpen(bool open) = 0;
+
+  // Printer: one byte; 0 or the mapped device error number.
+  virtual DeviceResult writePrinter(std::uint8_t byte) = 0;
+
+  // A short pause before the final key wait.
+  virtual void shortPause() = 0;
+
+  // Everything output so far reaches its device (stream buffers flushed, screen presented).
+  virtual DeviceResult flush() = 0;
+
+  virtual KeyboardEvents& events() = 0;
+};
+
+}  // namespace dmcal

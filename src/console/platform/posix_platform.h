@@ -1,0 +1,46 @@
+// The platform on a POSIX system: standard handles, the controlling terminal as the screen and
+// keyboard, the printer file.
+#pragma once
+
+#include "console/platform/output_stream.h"
+#include "console/platform/platform.h"
+#include "console/platform/printer.h"
+
+namespace dmcal {
+
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform() override;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  bool stdinIsConsole() const override { return stdinTty_; }
+  bool stdoutIsConsole() const override { return stdoutTty_; }
+  bool readStdinByte(std::uint8_t& byte) override;
+  DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) override;
+  void writeStderr(const std::uint8_t* bytes, std::size_t count) override;
+  ScreenGrid& screen() override { return grid_; }
+  void present() override;
+  void bell() override;
+  bool keyAvailable() override;
+  Key takeKey() override;
+  WaitResult waitForKeyOrEvent() override;
+  void waitForEvent() override;
+  void flushKeys() override;
+  void setLineOpen(bool open) override;
+  DeviceResult writePrinter(std::uint8_t byte) override { return printer_.write(byte); }
+  void shortPause() override;
+  DeviceResult flush() override;
+  KeyboardEvents& events() override { return events_; }
+
+ private:
+  bool stdinTty_;
+  bool stdoutTty_;
+  ScreenGrid grid_;
+  OutputStream out_;
+  Printer printer_;
+  KeyboardEvents events_;
+};
+
+}  // namespace dmcal

@@ -1,0 +1,71 @@
+// The console run-time's state for the whole run: the one instance the program owns. Everything
+// the console operations share lives here, so that no other module keeps state of its own.
+#pragma once
+
+#include <cstdint>
+
+#include "console/errors/module_header.h"
+#include "console/platform/platform.h"
+
+namespace dmcal {
+
+struct OutputState {
+  int width = 80;   // W
+  int height = 25;  // H; rows 1..H-1 form the text window
+  int cursorRow = 1;
+  int cursorColumn = 1;  // width + 1: the row is full and a wrap is pending
+  int streamColumn = 1;
+  bool lineOpen = false;  // the line editor is showing a line: control bytes are shown as glyphs
+  bool drawingKeyLine = false;
+};
+
+struct InputState {
+  float kept[1] = {};
+  int keptCount = 0;
+  int readPosition = 0;
+};
+
+struct Runtime {
+  Platform* platform = nullptr;
+  OutputState out;
+  InputState input;
+  bool consoleIn = false;
+  bool consoleOut = false;
+  bool printerEcho = false;
+  bool keyLineOn = false;
+  bool breakPending = false;
+  bool paused = false;
+  bool screenUsed = false;
+  std::uint16_t errorCode = 0;
+  // The main program's current code position: the return position of the action running now.
+  std::uint16_t faultOffset = 0;
+  const ModuleHeader* module = nullptr;
+  bool streamFailed = false;  // standard output failed: nothing more is written to it
+};
+
+// Status of a run ended because standard output's reader has gone.
+inline constexpr int kPipeClosedStatus = 141;
+
+// The run's state. Installed once by start-up (or by a test fixture).
+Runtime& runtime();
+Platform& platform();
+
+// Makes `state` the run's state for the lifetime of the scope; used by start-up and by tests.
+class RuntimeScope {
+ public:
+  explicit RuntimeScope(Runtime& state);
+  ~RuntimeScope();
+  RuntimeScope(const RuntimeScope&) = delete;
+  RuntimeScope& operator=(const RuntimeScope&) = delete;
+
+ private:
+  Runtime* previous_;
+};
+
+// Thrown by termination so that the process ends by returning from main, with every RAII guard
+// (terminal settings, keyboard thread) undone on the way.
+struct RunEnded {
+  int status;
+};
+
+}  // namespace dmcal
