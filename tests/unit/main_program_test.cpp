@@ -1,0 +1,115 @@
+// Whole runs of the main program on the in-memory platform: the result screen cell by cell.
+#include "calc/main_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/lifecycle/lifecycle.h"
+#include "console/platform/memory_platform.h"
+#include "console/runtime.h"
+
+namespace dmcal {
+namespace {
+
+class MainProgramTest : public ::testing::Test {
+ protected:
+  int run(std::string_view keys) {
+    host.type(keys);
+    try {
+      startUp(host, mainModule());
+      runMainProgram();
+    } catch (const RunEnded& end) {
+      return end.status;
+    }
+    return -1;
+  }
+  std::string row(int r) {
+    std::string text;
+    for (int c = 1; c <= 80; ++c) text += static_cast<char>(host.screen().at(r, c).byte);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  // The table row as the program lays it out: bit number from column 15, "=" in 19, the RX bit
+  // in column 24; again from column 47, "=" in 51, the TX bit in column 55.
+  static std::string tableRow(int bit, char rx, char tx) {
+    std::string line(56, ' ');
+    const std::string number = std::to_string(bit);
+    line.replace(15, number.size(), number);
+    line[18] = '=';
+    line[23] = rx;
+    line.replace(47, number.size(), number);
+    line[50] = '=';
+    line[54] = tx;
+    return line.substr(0, 55);
+  }
+  std::string bits(int firstRow, bool rx) {
+    std::string out;
+    for (int r = firstRow; r < firstRow + 15; ++r) out += row(r)[rx ? 23 : 54];
+    return out;
+  }
+
+  Runtime state;
+  RuntimeScope scope{state};
+  MemoryPlatform host;
+};
+
+TEST_F(MainProgramTest, OpeningScreenLeavesTheCursorAfterThePrompts) {
+  EXPECT_THROW(run("145\r"), ScriptExhausted);  // waits at the TX prompt
+  EXPECT_EQ(row(4), std::string(30, ' ') + "CQ CQ CQ DE QZ0XY");
+  EXPECT_EQ(row(8).substr(0, 24), std::string(24, ' '));
+  EXPECT_EQ(row(8).substr(24, 6), "\xB0\xCB\xD6\xD8\xD6\xDD");
+  EXPECT_EQ(row(12), "? 145");
+  EXPECT_EQ(row(13).substr(24, 8), "\xC7\xEB\xCA\xE4\xC8\xEB\xB7\xA2");
+  EXPECT_EQ(row(14), "?");  // and the blank after it, where the cursor stands
+  EXPECT_EQ(state.out.cursorRow, 14);
+  EXPECT_EQ(state.out.cursorColumn, 3);
+}
+
+TEST_F(MainProgramTest, ResultScreenFor145And145Point6) {
+  ASSERT_EQ(run("145\r145.6\r"), 0);
+  EXPECT_EQ(row(1), "");  // the row of statement 22 has scrolled away
+  EXPECT_EQ(row(2), "");
+  EXPECT_EQ(row(3).substr(17, 6), "\xB0\xCB\xD6\xD8\xD6\xDD");
+  const std::string heading = row(5);
+  EXPECT_EQ(heading.substr(9, 7), "\xBD\xD3\xCA\xD5RX=");
+  EXPECT_EQ(heading.substr(17, 8), " 145 MHz");
+  EXPECT_EQ(heading.substr(42, 7), "\xB7\xA2\xC9\xE4TX=");
+  EXPECT_EQ(heading.substr(49), " 145.6  MHz");
+  EXPECT_EQ(row(6), tableRow(15, '0', '0'));
+  EXPECT_EQ(row(20), tableRow(1, '0', '0'));
+  EXPECT_EQ(bits(6, true), "011000001001000");
+  EXPECT_EQ(bits(6, false), "011100011100000");
+  EXPECT_EQ(row(21), "");
+  EXPECT_EQ(row(23).substr(0, 30), std::string(25, ' ') + "QZ0XY");
+  EXPECT_EQ(state.out.cursorRow, 24);
+  EXPECT_EQ(state.out.cursorColumn, 1);
+}
+
+struct PatternCase {
+  const char* keys;
+  const char* rxBits;
+  const char* txBits;
+};
+
+class PatternTest : public MainProgramTest, public ::testing::WithParamInterface<PatternCase> {};
+
+// Codes are rounded to whole 5 kHz steps, so a frequency with two decimals never prints the
+// pattern of the channel 10 kHz below it.
+TEST_P(PatternTest, PrintsTheBitsOfTheNearestWholeCode) {
+  const PatternCase c = GetParam();
+  ASSERT_EQ(run(c.keys), 0);
+  EXPECT_EQ(bits(6, true), c.rxBits);
+  EXPECT_EQ(bits(6, false), c.txBits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frequencies, PatternTest,
+    ::testing::Values(PatternCase{"144.01\r144.61\r", "010111111100101", "011100001111101"},
+                      PatternCase{"144.76\r145.76\r", "011000000110000", "011100011110000"},
+                      PatternCase{"21.4\r0.01\r", "000000000000000", "000000000000001"},
+                      PatternCase{"0\r435\r", "000000000000000", "111111111111111"},
+                      PatternCase{"349.07\r-5\r", "111111111111111", "000000000000000"}));
+
+}  // namespace
+}  // namespace dmcal
