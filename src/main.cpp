@@ -1,9 +1,40 @@
+#include <cstdio>
+#include <cstring>
+
 #include "calc/main_program.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/platform/posix_platform.h"
 #include "console/runtime.h"
 
-int main() {
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: dmcal [--help | --version]\n"
+    "Asks for the receive and transmit frequencies in MHz and prints the diode pattern\n"
+    "of both codes, bit 15 down to bit 1 (1: open, 0: diode).\n"
+    "Keys: Ctrl+C break, Ctrl+S pause, Ctrl+P printer echo, Ctrl+T function-key line.\n"
+    "Redirected input: one line per frequency, each ended by CR.\n"
+    "Environment: DMCAL_PRINTER names the printer file.\n";
+
+// --help and --version answer and exit; every other argument is ignored.
+bool answeredOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs("dmcal " DMCAL_VERSION "\n", stdout);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (answeredOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   dmcal::Runtime state;
   dmcal::RuntimeScope scope(state);
   try {
