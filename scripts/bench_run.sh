@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Whole-run costs of dmcal against a dynamically linked C "hello world" on this machine:
+# instructions (callgrind), wall time (paired runs) and peak resident memory, for a redirected run
+# with "145\r\n145.6\r\n". Needs valgrind and python3; prints the ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+binary=$(realpath "${1:-build/release/dmcal}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+printf '#include <stdio.h>\nint main(void) { puts("hello world"); return 0; }\n' >"$work/hello.c"
+cc -O2 -o "$work/hello" "$work/hello.c"
+printf '145\r\n145.6\r\n' >"$work/input"
+
+# Run without a controlling terminal, as a batch job would: there is no screen to draw.
+detach=""
+if (exec 3</dev/tty) 2>/dev/null; then detach="setsid -w"; fi
+
+instructions() {
+  $detach valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" \
+    <"$work/input" >/dev/null 2>"$work/cg.log"
+  sed -n 's/^summary: //p' "$work/cg.out"
+}
+hello_ir=$(instructions "$work/hello")
+dmcal_ir=$(instructions "$binary")
+echo "instructions: dmcal $dmcal_ir, hello $hello_ir, ratio $(echo "scale=2; $dmcal_ir / $hello_ir" | bc)"
+
+# Paired runs: the two programs alternate, so both see the same machine load.
+python3 - "$work/input" "$work/hello" "$binary" <<'PY'
+import os, sys, time
+inp, hello, dmcal = sys.argv[1:]
+def once(prog):
+    fd = os.open(inp, os.O_RDONLY)
+    null = os.open(os.devnull, os.O_WRONLY)
+    t = time.perf_counter()
+    pid = os.posix_spawn(prog, [prog], os.environ, setsid=True,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, fd, 0), (os.POSIX_SPAWN_DUP2, null, 1)])
+    os.waitpid(pid, 0)
+    t = time.perf_counter() - t
+    os.close(fd); os.close(null)
+    return t
+for _ in range(20): once(hello); once(dmcal)
+h, d = [], []
+for _ in range(500):
+    h.append(once(hello)); d.append(once(dmcal))
+h.sort(); d.sort()
+hm, dm = h[len(h)//2], d[len(d)//2]
+print(f"wall time (median of 500 paired runs): dmcal {dm*1e6:.0f} us, hello {hm*1e6:.0f} us, ratio {dm/hm:.2f}")
+PY
+
+rss() { $detach /usr/bin/time -f '%M' "$@" <"$work/input" 2>&1 >/dev/null | tail -n 1; }
+echo "peak RSS: dmcal $(rss "$binary") KiB, hello $(rss "$work/hello") KiB"
