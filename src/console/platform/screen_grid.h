@@ -21,7 +21,7 @@ enum class CursorShape : std::uint8_t { hidden, underline, block, terminalDefaul
 // A scroll of a row range that happened since the mirror last looked; lets a terminal renderer
 // send a real scroll instead of redrawing every row.
 struct ScrollRecord {
-  int top = 0;     // 0: no scroll recorded
+  int top = 0;  // 0: no scroll recorded
   int bottom = 0;
   int count = 0;
   bool mixed = false;  // scrolls of different ranges happened; no shortcut possible
