@@ -38,8 +38,12 @@ std::string singleGlyph(std::uint8_t b) {
   return "";
 }
 
-bool lead(std::uint8_t b) { return b >= 0xA1 && b <= 0xF7; }
-bool trail(std::uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
+bool lead(std::uint8_t b) {
+  return b >= 0xA1 && b <= 0xF7;
+}
+bool trail(std::uint8_t b) {
+  return b >= 0xA1 && b <= 0xFE;
+}
 
 // Colour indices libvterm reports for a PC attribute's foreground and background.
 void expectColours(const EmulatedScreen::CellText& cell, std::uint8_t attr,
@@ -151,8 +155,7 @@ struct Fixture {
 
 // Random edits of the kinds the console makes (text, pairs, lone halves, glyph bytes, scrolls of
 // the window, clears, the cursor), each frame checked against the emulated terminal.
-void runRandomFrames(int width, int height, int terminalColumns, int terminalRows,
-                     unsigned seed) {
+void runRandomFrames(int width, int height, int terminalColumns, int terminalRows, unsigned seed) {
   SCOPED_TRACE("seed " + std::to_string(seed) + ", grid " + std::to_string(width) + "x" +
                std::to_string(height) + ", terminal " + std::to_string(terminalColumns) + "x" +
                std::to_string(terminalRows));
@@ -161,9 +164,9 @@ void runRandomFrames(int width, int height, int terminalColumns, int terminalRow
   auto pick = [&rng](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(rng);
   };
-  static constexpr std::uint8_t kBytes[] = {'a', 'Z', '7', ' ', 0x00, 0x01, 0x07, 0x1B, 0x7F,
-                                            0x80, 0xFF, 0xD6, 0xDD, 0xB0, 0xCB, 0xA1, 0xA4,
-                                            0xA2, 0xA6, 0xC1};
+  static constexpr std::uint8_t kBytes[] = {'a',  'Z',  '7',  ' ',  0x00, 0x01, 0x07,
+                                            0x1B, 0x7F, 0x80, 0xFF, 0xD6, 0xDD, 0xB0,
+                                            0xCB, 0xA1, 0xA4, 0xA2, 0xA6, 0xC1};
   static constexpr std::string_view kPairs[] = {"\xD6\xDD", "\xB0\xCB", "\xD6\xD8", "\xA1\xA4",
                                                 "\xA6\xC1", "\xA2\xA1", "\xA3\xBA"};
   static constexpr std::uint8_t kAttrs[] = {kNormalAttr, kNormalAttr, kNormalAttr, 0x1E, 0x70};
@@ -179,7 +182,8 @@ void runRandomFrames(int width, int height, int terminalColumns, int terminalRow
         case 1:
         case 2: {
           std::string text;
-          for (int n = pick(1, 6); n > 0; --n) text.push_back(static_cast<char>(kBytes[pick(0, 19)]));
+          for (int n = pick(1, 6); n > 0; --n)
+            text.push_back(static_cast<char>(kBytes[pick(0, 19)]));
           writeText(f.grid, row, column, text, attr);
           break;
         }
@@ -306,7 +310,9 @@ TEST(TerminalMirror, InvalidateRedrawsEverything) {
 
 TEST(TerminalMirror, HalfOverwrittenPairBecomesLoneHalves) {
   Fixture f(20, 3, 20, 3);
-  writeText(f.grid, 1, 1, "a\xD6\xDD\xB0\xCB" "b");
+  writeText(f.grid, 1, 1,
+            "a\xD6\xDD\xB0\xCB"
+            "b");
   f.render();
   writeText(f.grid, 1, 3, "x");  // the right half of the first character goes
   f.render();
