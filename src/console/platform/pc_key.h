@@ -55,6 +55,21 @@ inline constexpr std::uint8_t ctrlF11 = 0x89;
 inline constexpr std::uint8_t ctrlF12 = 0x8A;
 inline constexpr std::uint8_t altF11 = 0x8B;
 inline constexpr std::uint8_t altF12 = 0x8C;
+// The grey keys with Ctrl or Alt on the 101/102-key keyboard (enhanced codes).
+inline constexpr std::uint8_t ctrlUp = 0x8D;
+inline constexpr std::uint8_t ctrlDown = 0x91;
+inline constexpr std::uint8_t ctrlIns = 0x92;
+inline constexpr std::uint8_t ctrlDel = 0x93;
+inline constexpr std::uint8_t altHome = 0x97;
+inline constexpr std::uint8_t altUp = 0x98;
+inline constexpr std::uint8_t altPgUp = 0x99;
+inline constexpr std::uint8_t altLeft = 0x9B;
+inline constexpr std::uint8_t altRight = 0x9D;
+inline constexpr std::uint8_t altEnd = 0x9F;
+inline constexpr std::uint8_t altDown = 0xA0;
+inline constexpr std::uint8_t altPgDn = 0xA1;
+inline constexpr std::uint8_t altIns = 0xA2;
+inline constexpr std::uint8_t altDel = 0xA3;
 // Not a PC key: a character the terminal sent that has no GB2312 form. The editor rings the bell.
 inline constexpr std::uint8_t unencodable = 0xF1;
 }  // namespace scan

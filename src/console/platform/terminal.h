@@ -1,0 +1,99 @@
+// The one class that touches the terminal's file descriptor: its size, raw mode, writing a
+// frame, reading keys with a timeout. Everything above it (CellEncoder, TerminalMirror,
+// KeyDecoder) is pure and tested without a terminal. The control sequences sent through it are
+// listed in terminal_mirror.h; restoreFromSignal() sends "CSI m CSI 0 SP q CSI ?25h" (default
+// colours, default cursor shape, cursor shown).
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace dmcal {
+
+class Terminal {
+ public:
+  struct Size {
+    int rows = 25;
+    int columns = 80;
+    friend bool operator==(const Size&, const Size&) = default;
+  };
+  static constexpr int kMaxSide = 255;
+
+  // The screen: standard output when it is a terminal, otherwise /dev/tty (opened here and
+  // closed with the object); nullopt when there is neither.
+  static std::optional<Terminal> openScreen();
+  // A terminal on a descriptor that the caller keeps open; nullopt when it is no terminal.
+  static std::optional<Terminal> onDescriptor(int fd);
+
+  ~Terminal();
+  Terminal(Terminal&& other) noexcept;
+  Terminal& operator=(Terminal&& other) noexcept;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  int fd() const { return fd_; }
+
+  // TIOCGWINSZ, each side clamped to 1..255; 80 x 25 where the terminal reports nothing or 0.
+  Size size() const;
+
+  // Raw mode for the run; the destructor puts the saved settings back.
+  class RawMode {
+   public:
+    ~RawMode();
+    RawMode(RawMode&& other) noexcept;
+    RawMode& operator=(RawMode&&) = delete;
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+
+    // Back to the saved settings while the program is stopped (Ctrl+Z), and raw again after.
+    void suspend();
+    bool resume();
+    bool active() const { return active_; }
+
+   private:
+    friend class Terminal;
+    RawMode(int fd, const termios& saved, const termios& raw) : fd_(fd), saved_(saved), raw_(raw) {}
+    bool apply();
+
+    int fd_;
+    termios saved_;
+    termios raw_;
+    bool active_ = false;
+  };
+
+  // nullopt (errno set) when the settings cannot be read or changed.
+  std::optional<RawMode> enterRawMode();
+
+  // Writes every byte, going on after short writes, EINTR and a full non-blocking descriptor.
+  // 0 when all went out, otherwise the errno of the failure.
+  [[nodiscard]] int writeAll(std::string_view bytes);
+
+  struct ReadResult {
+    enum class Status { bytes, timeout, interrupted, closed, error };
+    Status status = Status::timeout;
+    std::size_t count = 0;  // bytes read, for Status::bytes
+    int error = 0;          // errno, for Status::error
+  };
+  // Waits up to `timeout` (negative: no limit) for input and reads what is there. A signal
+  // ends the wait early (interrupted) so that the caller can look at its flags; closed means
+  // the terminal hung up.
+  ReadResult read(char* buffer, std::size_t capacity, std::chrono::milliseconds timeout);
+
+  // Async-signal-safe: puts back the settings saved when raw mode was entered and shows the
+  // cursor, if raw mode is on. For handlers of fatal signals (SIGTERM, SIGHUP, faults). The
+  // saved settings live in the one static of this module, written when raw mode starts, before
+  // any handler can look at it, and only read by the handler.
+  static void restoreFromSignal();
+
+ private:
+  Terminal(int fd, bool owned) : fd_(fd), owned_(owned) {}
+
+  int fd_ = -1;
+  bool owned_ = false;
+};
+
+}  // namespace dmcal

@@ -1,0 +1,161 @@
+#include "console/platform/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+namespace dmcal {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A pseudo-terminal pair: the program's side (the terminal) and the emulator's side.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+  ~Pty() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+  }
+  void setSize(int rows, int columns) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &ws), 0);
+  }
+  termios settings() const {
+    termios t{};
+    EXPECT_EQ(tcgetattr(slave, &t), 0);
+    return t;
+  }
+  std::string drain() {
+    std::string out;
+    char buffer[4096];
+    int flags = fcntl(master, F_GETFL);
+    fcntl(master, F_SETFL, flags | O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    fcntl(master, F_SETFL, flags);
+    return out;
+  }
+};
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(Terminal, SizeIsClampedAndDefaulted) {
+  struct Case {
+    int rows, columns;
+    Terminal::Size expected;
+  };
+  const Case cases[] = {
+      {30, 100, {30, 100}},    {0, 0, {25, 80}}, {0, 132, {25, 132}},
+      {300, 1000, {255, 255}}, {1, 1, {1, 1}},
+  };
+  Pty pty;
+  std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+  ASSERT_TRUE(terminal);
+  for (const Case& c : cases) {
+    pty.setSize(c.rows, c.columns);
+    EXPECT_EQ(terminal->size(), c.expected) << c.rows << "x" << c.columns;
+  }
+  const int notATerminal = open("/dev/null", O_RDONLY);
+  EXPECT_FALSE(Terminal::onDescriptor(notATerminal));
+  close(notATerminal);
+}
+
+TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
+  Pty pty;
+  std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+  const termios before = pty.settings();
+  {
+    std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
+    ASSERT_TRUE(raw);
+    const termios t = pty.settings();
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
+    EXPECT_NE(t.c_lflag & ISIG, 0u);
+    EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IXON | IXOFF), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, before.c_oflag & OPOST);
+    EXPECT_EQ(t.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(t.c_cc[VINTR], before.c_cc[VINTR]);
+    EXPECT_EQ(t.c_cc[VSUSP], before.c_cc[VSUSP]);
+    raw->suspend();
+    EXPECT_TRUE(sameSettings(pty.settings(), before));
+    ASSERT_TRUE(raw->resume());
+    EXPECT_EQ(pty.settings().c_lflag & ICANON, 0u);
+  }
+  EXPECT_TRUE(sameSettings(pty.settings(), before));
+}
+
+TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
+  Pty pty;
+  std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+  const termios before = pty.settings();
+  std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
+  ASSERT_TRUE(raw);
+  Terminal::restoreFromSignal();
+  EXPECT_TRUE(sameSettings(pty.settings(), before));
+  EXPECT_EQ(pty.drain(), "\x1b[m\x1b[0 q\x1b[?25h");
+  Terminal::restoreFromSignal();  // once only
+  EXPECT_EQ(pty.drain(), "");
+}
+
+TEST(Terminal, ReadGivesBytesTimeoutsAndHangup) {
+  Pty pty;
+  std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+  std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
+  char buffer[64];
+  using Status = Terminal::ReadResult::Status;
+  EXPECT_EQ(terminal->read(buffer, sizeof buffer, 0ms).status, Status::timeout);
+  // Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR.
+  ASSERT_EQ(write(pty.master, "\x1b[A\x1c\x13\r", 6), 6);
+  const Terminal::ReadResult got = terminal->read(buffer, sizeof buffer, 5000ms);
+  ASSERT_EQ(got.status, Status::bytes);
+  EXPECT_EQ(std::string(buffer, got.count), "\x1b[A\x1c\x13\r");
+  close(pty.master);
+  pty.master = -1;
+  EXPECT_EQ(terminal->read(buffer, sizeof buffer, 5000ms).status, Status::closed);
+}
+
+TEST(Terminal, WriteAllSurvivesShortWritesAndAFullNonBlockingTerminal) {
+  Pty pty;
+  std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+  std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
+  fcntl(pty.slave, F_SETFL, fcntl(pty.slave, F_GETFL) | O_NONBLOCK);
+  std::string frame;
+  for (int i = 0; frame.size() < 1'000'000; ++i) frame += "row " + std::to_string(i) + " ";
+  std::string received;
+  std::thread reader([&] {
+    char buffer[4096];
+    while (received.size() < frame.size()) {
+      const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+      std::this_thread::sleep_for(50us);  // a slow terminal: the kernel buffer fills up
+    }
+  });
+  EXPECT_EQ(terminal->writeAll(frame), 0);
+  reader.join();
+  EXPECT_EQ(received, frame);
+}
+
+TEST(Terminal, WriteAllReportsFailure) {
+  std::optional<Terminal> terminal;
+  {
+    Pty pty;
+    terminal = Terminal::onDescriptor(pty.slave);
+    close(pty.master);
+    pty.master = -1;
+    EXPECT_NE(terminal->writeAll("x"), 0);
+  }
+}
+
+}  // namespace
+}  // namespace dmcal
