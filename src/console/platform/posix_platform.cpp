@@ -1,21 +1,77 @@
 #include "console/platform/posix_platform.h"
 
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+
+#include "console/platform/key_decoder.h"
+#include "console/platform/keyboard_thread.h"
+#include "console/platform/signals.h"
+#include "console/platform/terminal.h"
+#include "console/platform/terminal_charset.h"
+#include "console/platform/terminal_mirror.h"
 
 namespace dmcal {
+namespace {
+
+// The text window needs at least one row above the function-key row; a terminal with a single
+// row shows the top of a two-row grid.
+constexpr int kMinRows = 2;
+
+void restoreTerminalFromSignal() {
+  Terminal::restoreFromSignal();
+}
+
+}  // namespace
+
+// Everything that exists only when a terminal is the screen. Members are declared in the order
+// they come up; they go down in reverse: signals first, then the keyboard, then raw mode.
+struct PosixPlatform::Display {
+  Display(Terminal tty, KeyboardEvents& events)
+      : terminal(std::move(tty)),
+        charset(environmentCharset()),
+        mirror(CellEncoder(charset)),
+        raw(terminal.enterRawMode()) {
+    keyboard = std::make_unique<KeyboardThread>(terminal.fd(), KeyDecoder(charset.family), events);
+    signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
+  }
+
+  Terminal terminal;
+  TerminalCharset charset;
+  TerminalMirror mirror;
+  std::optional<Terminal::RawMode> raw;
+  std::unique_ptr<KeyboardThread> keyboard;
+  std::optional<SignalGuard> signals;
+  std::string frame;
+};
 
 PosixPlatform::PosixPlatform()
     : stdinTty_(::isatty(STDIN_FILENO) == 1),
       stdoutTty_(::isatty(STDOUT_FILENO) == 1),
-      grid_(80, 25),
+      display_([this]() -> std::unique_ptr<Display> {
+        std::optional<Terminal> tty = Terminal::openScreen();
+        if (!tty) return nullptr;
+        return std::make_unique<Display>(std::move(*tty), events_);
+      }()),
+      grid_(display_ ? display_->terminal.size().columns : 80,
+            display_ ? std::max(display_->terminal.size().rows, kMinRows) : 25),
       out_(STDOUT_FILENO),
-      printer_(std::getenv("DMCAL_PRINTER")) {}
+      printer_(std::getenv("DMCAL_PRINTER")) {
+  // Without a terminal nothing handles signals but this: a closed pipe must show as EPIPE.
+  if (!display_) ::signal(SIGPIPE, SIG_IGN);
+}
 
-PosixPlatform::~PosixPlatform() = default;
+PosixPlatform::~PosixPlatform() {
+  if (!display_) return;
+  // Whatever ended the run, the cursor comes back in the terminal's own shape.
+  grid_.cursorShape = CursorShape::terminalDefault;
+  present();
+}
 
 bool PosixPlatform::readStdinByte(std::uint8_t& byte) {
   for (;;) {
@@ -34,22 +90,69 @@ void PosixPlatform::writeStderr(const std::uint8_t* bytes, std::size_t count) {
   writeAllTo(STDERR_FILENO, bytes, count);
 }
 
-void PosixPlatform::present() {}
-void PosixPlatform::bell() {}
+void PosixPlatform::present() {
+  if (!display_) {
+    bellPending_ = false;
+    return;
+  }
+  std::string& frame = display_->frame;
+  frame.clear();
+  display_->mirror.render(grid_, frame);
+  if (bellPending_ || display_->keyboard->typeAhead().takeOverflow()) frame += '\a';
+  bellPending_ = false;
+  if (frame.empty()) return;
+  if (display_->terminal.writeAll(frame) != 0) hangUp();
+}
+
 bool PosixPlatform::keyAvailable() {
-  return false;
+  return display_ && display_->keyboard->typeAhead().available();
 }
+
 Key PosixPlatform::takeKey() {
-  return Key{};
+  return display_ ? display_->keyboard->typeAhead().take() : Key{};
 }
+
+void PosixPlatform::waitFor(bool keys) {
+  for (;;) {
+    present();
+    switch (display_->keyboard->typeAhead().wait(keys)) {
+      case Wake::key:
+      case Wake::event:
+        return;
+      case Wake::redraw:
+        if (display_->raw) display_->raw->resume();
+        display_->mirror.setVisibleSize(display_->terminal.size().rows,
+                                        display_->terminal.size().columns);
+        display_->mirror.invalidate();
+        continue;
+      case Wake::hangUp:
+        hangUp();
+    }
+  }
+}
+
 WaitResult PosixPlatform::waitForKeyOrEvent() {
-  return WaitResult::event;
+  // With no keyboard, no key ever comes; the caller only waits when a terminal reads keys.
+  if (!display_) hangUp();
+  waitFor(true);
+  return keyAvailable() ? WaitResult::key : WaitResult::event;
 }
-void PosixPlatform::waitForEvent() {}
-void PosixPlatform::flushKeys() {}
-void PosixPlatform::setLineOpen(bool) {}
+
+void PosixPlatform::waitForEvent() {
+  if (!display_) hangUp();
+  waitFor(false);
+}
+
+void PosixPlatform::flushKeys() {
+  if (display_) display_->keyboard->typeAhead().clear();
+}
+
+void PosixPlatform::setLineOpen(bool open) {
+  if (display_) display_->keyboard->setLineOpen(open);
+}
 
 void PosixPlatform::shortPause() {
+  present();
   const timespec pause{0, 200'000'000};
   ::nanosleep(&pause, nullptr);
 }
@@ -57,6 +160,14 @@ void PosixPlatform::shortPause() {
 DeviceResult PosixPlatform::flush() {
   present();
   return out_.flush();
+}
+
+// The terminal went away: end as a hang-up would, with nothing left to restore on it.
+void PosixPlatform::hangUp() {
+  display_.reset();
+  ::signal(SIGHUP, SIG_DFL);
+  ::raise(SIGHUP);
+  std::_Exit(129);
 }
 
 }  // namespace dmcal

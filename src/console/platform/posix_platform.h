@@ -2,6 +2,9 @@
 // keyboard, the printer file.
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "console/platform/output_stream.h"
 #include "console/platform/platform.h"
 #include "console/platform/printer.h"
@@ -22,7 +25,7 @@ class PosixPlatform : public Platform {
   void writeStderr(const std::uint8_t* bytes, std::size_t count) override;
   ScreenGrid& screen() override { return grid_; }
   void present() override;
-  void bell() override;
+  void bell() override { bellPending_ = true; }
   bool keyAvailable() override;
   Key takeKey() override;
   WaitResult waitForKeyOrEvent() override;
@@ -35,12 +38,19 @@ class PosixPlatform : public Platform {
   KeyboardEvents& events() override { return events_; }
 
  private:
+  struct Display;  // the terminal side; absent when no terminal can be the screen
+
+  void waitFor(bool keys);
+  [[noreturn]] void hangUp();
+
   bool stdinTty_;
   bool stdoutTty_;
+  KeyboardEvents events_;
+  std::unique_ptr<Display> display_;
   ScreenGrid grid_;
   OutputStream out_;
   Printer printer_;
-  KeyboardEvents events_;
+  bool bellPending_ = false;
 };
 
 }  // namespace dmcal
