@@ -120,7 +120,7 @@ void PosixPlatform::waitFor(bool keys) {
       case Wake::event:
         return;
       case Wake::redraw:
-        if (display_->raw) display_->raw->resume();
+        if (display_->raw) display_->raw->reapply();
         display_->mirror.setVisibleSize(display_->terminal.size().rows,
                                         display_->terminal.size().columns);
         display_->mirror.invalidate();

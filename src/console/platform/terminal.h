@@ -52,6 +52,9 @@ class Terminal {
     // Back to the saved settings while the program is stopped (Ctrl+Z), and raw again after.
     void suspend();
     bool resume();
+    // Raw again after something else changed the settings (the shell, while the program was
+    // stopped), whatever this object last did.
+    bool reapply() { return apply(); }
     bool active() const { return active_; }
 
    private:
