@@ -35,7 +35,13 @@ void fitItem(int length) {
 
 void printItem(const char* bytes, int length, ItemEnding ending) {
   fitItem(length);
-  for (int i = 0; i < length; ++i) putByte(static_cast<std::uint8_t>(bytes[i]));
+  if (!runtime().consoleOut) {
+    // The stream neither wraps nor echoes: the item goes out in one piece.
+    streamWrite(reinterpret_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(length));
+    runtime().out.streamColumn += length;
+  } else {
+    for (int i = 0; i < length; ++i) putByte(static_cast<std::uint8_t>(bytes[i]));
+  }
   if (ending == ItemEnding::endLine) newLine();
 }
 
