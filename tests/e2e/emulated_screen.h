@@ -61,7 +61,7 @@ class EmulatedScreen {
       for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
         appendUtf8(c.chars[i], out.chars);
       }
-      if (out.chars.empty()) out.chars = " ";
+      if (out.chars.empty()) out.chars.push_back(' ');
       out.width = c.width;
     }
     const bool defaultFg = VTERM_COLOR_IS_DEFAULT_FG(&c.fg);
@@ -82,7 +82,7 @@ class EmulatedScreen {
 
   std::string screenText() const {
     std::string text;
-    for (int row = 1; row <= rows_; ++row) text += rowText(row) + "\n";
+    for (int row = 1; row <= rows_; ++row) text.append(rowText(row)).push_back('\n');
     return text;
   }
 

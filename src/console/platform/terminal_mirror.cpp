@@ -28,6 +28,20 @@ MirrorGeometry TerminalMirror::geometryFor(const ScreenGrid& grid) const {
   return g;
 }
 
+namespace {
+
+// One way of bringing the terminal to the grid: its bytes and what the terminal shows after.
+struct Frame {
+  std::string bytes;
+  ShownScreen shown;
+};
+
+void keepShorter(Frame candidate, std::optional<Frame>& best) {
+  if (!best || candidate.bytes.size() < best->bytes.size()) best = std::move(candidate);
+}
+
+}  // namespace
+
 void TerminalMirror::render(ScreenGrid& grid, std::string& out) {
   const ScrollRecord scroll = grid.takeScrollRecord();
   const MirrorGeometry geometry = geometryFor(grid);
@@ -36,39 +50,29 @@ void TerminalMirror::render(ScreenGrid& grid, std::string& out) {
 
   // Up to three ways to get there: draw the changes, scroll and draw the changes, or clear and
   // draw everything. The shortest wins.
-  std::string best;
-  ShownScreen bestShown;
+  std::optional<Frame> best;
   if (!redrawAll) {
-    bestShown = shown_;
-    MirrorPainter(grid, geometry, encoder_, bestShown, best).paintChanges();
+    Frame changes{std::string(), shown_};
+    MirrorPainter(grid, geometry, encoder_, changes.shown, changes.bytes).paintChanges();
+    keepShorter(std::move(changes), best);
 
-    ShownScreen scrolled = shown_;
-    std::string viaScroll;
-    MirrorPainter painter(grid, geometry, encoder_, scrolled, viaScroll);
+    Frame scrolled{std::string(), shown_};
+    MirrorPainter painter(grid, geometry, encoder_, scrolled.shown, scrolled.bytes);
     if (painter.scroll(scroll)) {
       painter.paintChanges();
-      if (viaScroll.size() < best.size()) {
-        best = std::move(viaScroll);
-        bestShown = std::move(scrolled);
-      }
+      keepShorter(std::move(scrolled), best);
     }
   }
   const std::size_t clearCost =
       codes::kResetColours.size() + codes::kHome.size() + codes::kEraseScreen.size();
-  if (redrawAll || best.size() > clearCost) {
-    ShownScreen cleared = ShownScreen::cleared(grid.width(), grid.height());
-    std::string viaClear;
-    viaClear += codes::kResetColours;
-    viaClear += codes::kHome;
-    viaClear += codes::kEraseScreen;
-    MirrorPainter(grid, geometry, encoder_, cleared, viaClear).paintChanges();
-    if (redrawAll || viaClear.size() < best.size()) {
-      best = std::move(viaClear);
-      bestShown = std::move(cleared);
-    }
+  if (!best || best->bytes.size() > clearCost) {
+    Frame cleared{std::string(), ShownScreen::cleared(grid.width(), grid.height())};
+    cleared.bytes.append(codes::kResetColours).append(codes::kHome).append(codes::kEraseScreen);
+    MirrorPainter(grid, geometry, encoder_, cleared.shown, cleared.bytes).paintChanges();
+    keepShorter(std::move(cleared), best);
   }
-  out += best;
-  shown_ = std::move(bestShown);
+  out += best->bytes;
+  shown_ = std::move(best->shown);
   redrawAll_ = false;
 
   // Leave the terminal in its own colours between frames: whatever else reaches it (standard

@@ -31,6 +31,8 @@
 // Rules the mirror keeps: the cursor is never left to the terminal's pending wrap after the last
 // column (the next move is absolute); a GB2312 pair is drawn and redrawn as one unit; nothing is
 // written outside the terminal's size, so a terminal smaller than the grid shows its top left.
+// A shown cursor is not hidden while a frame is drawn: the frame is one write, which terminals
+// take in as a whole.
 #pragma once
 
 #include <optional>
