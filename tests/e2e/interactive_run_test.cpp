@@ -1,0 +1,142 @@
+// Whole interactive runs of the real binary in a pseudo-terminal, read back through a terminal
+// emulator: the screens, the cursor, the exit status and the terminal settings afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "pty_session.h"
+
+namespace dmcal::test {
+namespace {
+
+std::string golden(const std::string& name) {
+  std::ifstream file(std::string(DMCAL_TEST_DATA) + "/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+PtyOptions utf8Terminal(int rows = 25, int columns = 80) {
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  options.rows = rows;
+  options.columns = columns;
+  return options;
+}
+
+// No byte below 20 hex except those of the program's own sequences (ESC, CR, LF, BEL) reaches
+// the terminal, and nothing of an unknown sequence.
+// The RX prompt's "? " is up and the line editor waits on row 12.
+bool atRxPrompt(PtySession& run) {
+  return run.waitFor([](const PtySession& s) {
+    return s.rowText(12) == "?" && s.cursorRow() == 12 && s.cursorColumn() == 3;
+  });
+}
+
+// The key wait discards what was typed during its short pause, so keys go on until one is taken.
+std::optional<ExitStatus> pressKeysUntilExit(PtySession& run) {
+  for (int i = 0; i < 100; ++i) {
+    run.send("x");
+    if (auto status = run.waitExit(std::chrono::milliseconds(100))) return status;
+  }
+  return std::nullopt;
+}
+
+bool onlyOwnControlBytes(const std::string& log) {
+  for (unsigned char c : log) {
+    if ((c < 0x20 && c != 0x1B && c != 0x0D && c != 0x0A && c != 0x07) || c == 0x7F) return false;
+  }
+  return true;
+}
+
+TEST(InteractiveRun, TypedFrequenciesGiveTheResultScreen) {
+  PtySession run(utf8Terminal());
+  ASSERT_TRUE(atRxPrompt(run));
+  EXPECT_EQ(run.rowText(4), std::string(30, ' ') + "CQ CQ CQ DE QZ0XY");
+  EXPECT_EQ(run.rowText(11), std::string(24, ' ') + "请输入接收(RX)频率  (单位:MHz)");
+  EXPECT_EQ(run.cursorRow(), 12);
+  EXPECT_EQ(run.cursorColumn(), 3);
+  EXPECT_TRUE(run.cursorVisible());
+  run.send("145\r");
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));
+  run.send("145.6\r");
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_EQ(run.screenText(), golden("result_145_145.6.txt"));
+  // Chinese characters are one wide character in two columns.
+  EXPECT_EQ(run.cell(3, 18).chars, "八");
+  EXPECT_EQ(run.cell(3, 18).width, 2);
+  EXPECT_EQ(run.cell(3, 19).width, 0);
+  EXPECT_EQ(run.cursorRow(), 24);
+  EXPECT_EQ(run.cursorColumn(), 1);
+  EXPECT_TRUE(run.cursorVisible());
+  ASSERT_TRUE(run.termiosAfter());
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  EXPECT_TRUE(onlyOwnControlBytes(run.rawLog()));
+}
+
+TEST(InteractiveRun, RoundedCodeForRx144Point01) {
+  PtySession run(utf8Terminal());
+  ASSERT_TRUE(atRxPrompt(run));
+  run.send("144.01\r145.6\r");
+  ASSERT_TRUE(run.waitExit());
+  std::string bits;
+  for (int row = 6; row <= 20; ++row) bits += run.rowText(row)[23];
+  EXPECT_EQ(bits, "010111111100101");
+}
+
+TEST(InteractiveRun, CtrlCAfterTypingStopsWithBreakRightAfterTheText) {
+  PtySession run(utf8Terminal());
+  ASSERT_TRUE(atRxPrompt(run));
+  run.send("145");
+  ASSERT_TRUE(run.waitForText("? 145"));
+  run.send("\x03");
+  ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+  EXPECT_EQ(run.rowText(12), "? 145*Break*");
+  EXPECT_EQ(run.rowText(13), "Hit any key to return to system");
+  const auto status = pressKeysUntilExit(run);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
+TEST(InteractiveRun, EndingSignalsRestoreTheTerminalAndEndByThatSignal) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    PtySession run(utf8Terminal());
+    ASSERT_TRUE(atRxPrompt(run));
+    run.signal(sig);
+    const auto status = run.waitExit();
+    ASSERT_TRUE(status) << sig;
+    EXPECT_EQ(*status, ExitStatus::bySignal(sig));
+    ASSERT_TRUE(run.termiosAfter());
+    EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter())) << sig;
+    EXPECT_TRUE(run.cursorVisible());
+  }
+}
+
+TEST(InteractiveRun, SuspendAndResumeRedrawsAndKeepsTyping) {
+  PtySession run(utf8Terminal());
+  ASSERT_TRUE(atRxPrompt(run));
+  run.send("14");
+  ASSERT_TRUE(run.waitForText("? 14"));
+  run.send("\x1A");  // Ctrl+Z
+  ASSERT_TRUE(run.waitStopped());
+  const std::size_t before = run.bytesReceived();
+  run.signal(SIGCONT);
+  // The redraw after the resume says raw mode is back.
+  ASSERT_TRUE(run.waitFor([&](const PtySession& s) { return s.bytesReceived() > before; }));
+  EXPECT_EQ(run.rowText(12), "? 14");
+  run.send("5\r");
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));
+  EXPECT_EQ(run.rowText(12), "? 145");
+  run.send("145.6\r");
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
+}  // namespace
+}  // namespace dmcal::test
