@@ -12,7 +12,7 @@ class Platform;
 void startUp(Platform& host, const ModuleHeader& module);
 
 // The first action of every statement: takes the keyboard events and stops the run on a break.
-// With nothing pressed it costs a load and a test.
+// With nothing pressed it only loads and tests the pending mark.
 void statementHook();
 // Takes the pending keyboard events: toggles the printer echo, holds the run while paused, and
 // records a break in breakPending for the caller to act on.

@@ -32,9 +32,9 @@ void startUp(Platform& host, const ModuleHeader& module) {
   const bool environmentSet = setArithmeticEnvironment();
   startArithmeticUnit(environmentSet);
 
-  // The run-time's own initialisers. The keyboard, break and fault handlers of a PC have their
-  // counterparts in the platform, which installs and removes them itself; the option word of the
-  // module is read by every statement hook.
+  // The run-time's own initialisers. The keyboard, break-key and fault handlers belong to the
+  // platform, which installs and removes them itself; the module's option word, which asks for
+  // the keyboard poll at statement starts, is read by the statement hook.
   checkRequiredVersion(kHostVersion);
   checkStringSpace(area);
   rt.consoleOut = host.stdoutIsConsole();

@@ -62,7 +62,8 @@ void pollKeyEvents() {
 
 void statementHook() {
   Runtime& rt = runtime();
-  // Nothing pressed: one load and one test. The keyboard side sets the mark with every request.
+  // Nothing pressed: a load and a test of the pending mark, then of the break flag; no system
+  // call, no allocation. The keyboard side sets the mark with every request.
   if (rt.platform->events().eventPending.load(std::memory_order_relaxed) != 0 &&
       pollsAtStatements(rt)) {
     pollKeyEvents();
