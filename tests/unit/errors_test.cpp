@@ -18,7 +18,7 @@
 #include "console/platform/printer.h"
 #include "runtime_fixture.h"
 
-namespace dmcal::testing {
+namespace dmcal::runtime_testing {
 namespace {
 
 constexpr Key kCtrlP = Key::character(0x10);
@@ -365,4 +365,4 @@ TEST(StreamFailure, RealDevicesReportNoSpaceAndAClosedPipe) {
 }
 
 }  // namespace
-}  // namespace dmcal::testing
+}  // namespace dmcal::runtime_testing

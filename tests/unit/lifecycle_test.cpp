@@ -11,7 +11,7 @@
 #include "console/output/console_output.h"
 #include "runtime_fixture.h"
 
-namespace dmcal::testing {
+namespace dmcal::runtime_testing {
 namespace {
 
 constexpr Key kCtrlP = Key::character(0x10);  // printer echo
@@ -269,4 +269,4 @@ TEST(KeyWait, EndsOnTheFirstFreshKeyWhateverItIs) {
 }
 
 }  // namespace
-}  // namespace dmcal::testing
+}  // namespace dmcal::runtime_testing

@@ -13,7 +13,7 @@
 #include "console/platform/memory_platform.h"
 #include "console/runtime.h"
 
-namespace dmcal::testing {
+namespace dmcal::runtime_testing {
 
 inline constexpr int kNotEnded = -1;
 
@@ -81,4 +81,4 @@ inline std::string maskAddress(std::string text, unsigned* offset = nullptr) {
   return text.replace(start, 9, "XXXX:XXXX");
 }
 
-}  // namespace dmcal::testing
+}  // namespace dmcal::runtime_testing
