@@ -32,7 +32,10 @@ inline constexpr std::uint16_t module = 0x800B;
 inline constexpr std::uint16_t atAddress = 0x800C;
 inline constexpr std::uint16_t breakText = 0x800D;
 inline constexpr std::uint16_t noLineNumber = 0x9400;
-inline constexpr std::uint16_t startupFailures = 0x9800;
+inline constexpr std::uint16_t startupFailures = 0x9800;  // this code and the ones above it
+inline constexpr std::uint16_t requiresDos210 = 0x9800;
+inline constexpr std::uint16_t startupOutOfMemory = 0x9802;
+inline constexpr std::uint16_t floatingPointNotLoaded = 0x9A02;
 inline constexpr std::uint16_t runtimeErrorPrefix = 0x9AFF;
 inline constexpr std::uint16_t unprintable = 0x10FF;
 }  // namespace message
@@ -40,8 +43,12 @@ inline constexpr std::uint16_t unprintable = 0x10FF;
 // Code segment written in reports: the main program's code is taken to load here.
 inline constexpr std::uint16_t kCodeSegment = 0x1F2A;
 
+// Reports the error `code` (an error number 1..255, or a message code with high byte 90h to 98h)
+// for the statement at the run's fault position, then ends the run with status 0.
 [[noreturn]] void raiseError(std::uint16_t code);
+// The short "run-time error" form for a failure of the arithmetic unit or the stack; status 255.
 [[noreturn]] void fatalStop(std::uint16_t code);
+// The text of a message code, byte by byte through the direct console output.
 void writeMessage(std::uint16_t code);
 
 // The arithmetic unit's fault kinds 0x81..0x8B to error numbers.
@@ -49,7 +56,8 @@ std::uint16_t fpFaultToError(std::uint8_t kind);
 [[noreturn]] void raiseArithmeticFault(std::uint8_t kind);
 
 // Standard output as a stream has failed: the report goes to standard error and the run ends with
-// status 1; a closed pipe ends the run quietly.
+// kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus.
 [[noreturn]] void failStandardOutput(DeviceResult result);
+inline constexpr int kStreamFailedStatus = 1;
 
 }  // namespace dmcal

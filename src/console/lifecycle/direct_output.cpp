@@ -1,6 +1,8 @@
-// The direct console output: reports, "*Break*", the key-wait text and the bell. On the terminal
-// the bytes are drawn teletype style into the cell grid at the display cursor, so that the grid
-// and the terminal never disagree.
+// The direct console output: reports, "*Break*", the key-wait text and the bell. It writes to
+// standard output whatever that is, as the platform's own console output does, so it asks the
+// platform rather than the run-time's consoleOut (which start-up decides only after the NO87 echo
+// has been written). On the terminal the bytes are drawn teletype style into the cell grid at the
+// display cursor, so that the grid and the terminal never disagree.
 #include <algorithm>
 
 #include "console/lifecycle/lifecycle.h"
@@ -51,10 +53,9 @@ void teletypeByte(std::uint8_t byte) {
 }  // namespace
 
 void writeStdByte(std::uint8_t byte) {
-  Runtime& rt = runtime();
-  if (rt.consoleOut) {
+  if (platform().stdoutIsConsole()) {
     teletypeByte(byte);
-  } else if (!rt.streamFailed) {
+  } else if (!runtime().streamFailed) {
     streamWrite(&byte, 1);
   }
 }

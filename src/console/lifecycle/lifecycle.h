@@ -11,19 +11,21 @@ class Platform;
 // Brings the run-time up on `host` for the module; returns when statement 1 may run.
 void startUp(Platform& host, const ModuleHeader& module);
 
-// Called as the first action of every statement.
+// The first action of every statement: takes the keyboard events and stops the run on a break.
+// With nothing pressed it only loads and tests the pending mark.
 void statementHook();
+// Takes the pending keyboard events: toggles the printer echo, holds the run while paused, and
+// records a break in breakPending for the caller to act on.
 void pollKeyEvents();
 
 [[noreturn]] void endProgram();
 [[noreturn]] void stopOnBreak();
+// Ends the run with `status`: the key wait after a report on the console, the restores, the end.
 [[noreturn]] void terminateRun(int status);
 
 // Direct console output: to standard output, redirected or not, byte by byte.
 void writeStdByte(std::uint8_t byte);
+// CR LF, and the console's cursor to column 1 of the next row of the text window.
 void writeNewline();
-
-// Round to nearest even, as the arithmetic unit is set for the main program.
-void setArithmeticEnvironment();
 
 }  // namespace dmcal

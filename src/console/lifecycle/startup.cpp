@@ -1,43 +1,45 @@
-#include <cfenv>
-#include <cstdlib>
-#include <string_view>
+#include <algorithm>
 
 #include "console/errors/module_header.h"
+#include "console/lifecycle/arithmetic_unit.h"
 #include "console/lifecycle/lifecycle.h"
+#include "console/lifecycle/startup_checks.h"
 #include "console/runtime.h"
 
 namespace dmcal {
 namespace {
 
-// NO87 turns the coprocessor off; a non-blank value is echoed before the first statement.
-void readNo87() {
-  const char* value = std::getenv("NO87");
-  if (value == nullptr) return;
-  std::string_view text(value);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  if (text.empty()) return;
-  for (char c : text) writeStdByte(static_cast<std::uint8_t>(c));
-  writeStdByte(0x0D);
-  writeStdByte(0x0A);
+// The console's screen state: W and H from the display, the cursor where the display left it,
+// moved up into the text window when it stands on the bottom row.
+void setUpConsole(Runtime& rt, const ScreenGrid& grid) {
+  rt.out.width = grid.width();
+  rt.out.height = grid.height();
+  rt.out.cursorRow = std::clamp(grid.cursorRow, 1, std::max(grid.height() - 1, 1));
+  rt.out.cursorColumn = std::clamp(grid.cursorColumn, 1, grid.width());
+  rt.out.streamColumn = 1;
 }
 
 }  // namespace
-
-void setArithmeticEnvironment() {
-  std::fesetround(FE_TONEAREST);
-}
 
 void startUp(Platform& host, const ModuleHeader& module) {
   Runtime& rt = runtime();
   rt.platform = &host;
   rt.module = &module;
-  setArithmeticEnvironment();
+
+  checkUsableVersion(kHostVersion);
+  const DataArea area = layOutDataArea(sizeof(Runtime));
+  // The main program's variables start at 0 through their own initialisers.
+  const bool environmentSet = setArithmeticEnvironment();
+  startArithmeticUnit(environmentSet);
+
+  // The run-time's own initialisers. The keyboard, break-key and fault handlers belong to the
+  // platform, which installs and removes them itself; the module's option word, which asks for
+  // the keyboard poll at statement starts, is read by the statement hook.
+  checkRequiredVersion(kHostVersion);
+  checkStringSpace(area);
   rt.consoleOut = host.stdoutIsConsole();
   rt.consoleIn = host.stdinIsConsole();
-  const ScreenGrid& grid = host.screen();
-  rt.out.width = grid.width();
-  rt.out.height = grid.height();
-  readNo87();
+  setUpConsole(rt, host.screen());
 }
 
 }  // namespace dmcal

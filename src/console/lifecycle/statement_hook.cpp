@@ -1,3 +1,4 @@
+#include "console/errors/module_header.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/runtime.h"
 
@@ -7,19 +8,30 @@ namespace {
 enum class Event { none, echo, pause, brk };
 
 // Takes the next request: echo first, then pause, then break. After one is taken the pending
-// mark is set again so that the next take looks once more.
+// mark is set again so that the next take looks once more; when none is set the mark stays clear.
 Event takeEvent(KeyboardEvents& events) {
   if (events.eventPending.exchange(0, std::memory_order_acquire) == 0) return Event::none;
   Event event = Event::none;
-  if (events.echoRequest.exchange(0, std::memory_order_relaxed)) {
+  if (events.echoRequest.exchange(0, std::memory_order_relaxed) != 0) {
     event = Event::echo;
-  } else if (events.pauseRequest.exchange(0, std::memory_order_relaxed)) {
+  } else if (events.pauseRequest.exchange(0, std::memory_order_relaxed) != 0) {
     event = Event::pause;
-  } else if (events.breakRequest.exchange(0, std::memory_order_relaxed)) {
+  } else if (events.breakRequest.exchange(0, std::memory_order_relaxed) != 0) {
     event = Event::brk;
   }
   if (event != Event::none) events.eventPending.store(1, std::memory_order_relaxed);
   return event;
+}
+
+void setPaused(Runtime& rt, KeyboardEvents& events, bool paused) {
+  rt.paused = paused;
+  // The keyboard side applies its table by the pause in force.
+  events.paused.store(paused, std::memory_order_relaxed);
+}
+
+// The module asks for the poll at every statement start (bit 0 of its option word).
+bool pollsAtStatements(const Runtime& rt) {
+  return (rt.module->moduleFlags & kPollEventsFlag) != 0;
 }
 
 }  // namespace
@@ -33,26 +45,29 @@ void pollKeyEvents() {
         rt.printerEcho = !rt.printerEcho;
         continue;
       case Event::pause:
-        rt.paused = !rt.paused;
-        events.paused.store(rt.paused, std::memory_order_relaxed);
+        setPaused(rt, events, !rt.paused);
         continue;
       case Event::brk:
         rt.breakPending = true;
-        rt.paused = false;
-        events.paused.store(false, std::memory_order_relaxed);
+        setPaused(rt, events, false);
         return;
       case Event::none:
         break;
     }
     if (!rt.paused) return;
+    // Held here until the keyboard resumes or breaks; the terminal is brought up to date first.
     rt.platform->waitForEvent();
   }
 }
 
 void statementHook() {
   Runtime& rt = runtime();
-  // The common case costs one load and one test: nothing was pressed.
-  if (rt.platform->events().eventPending.load(std::memory_order_relaxed) != 0) pollKeyEvents();
+  // Nothing pressed: a load and a test of the pending mark, then of the break flag; no system
+  // call, no allocation. The keyboard side sets the mark with every request.
+  if (rt.platform->events().eventPending.load(std::memory_order_relaxed) != 0 &&
+      pollsAtStatements(rt)) {
+    pollKeyEvents();
+  }
   if (rt.breakPending) {
     rt.breakPending = false;
     stopOnBreak();

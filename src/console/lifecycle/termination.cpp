@@ -1,50 +1,80 @@
+#include <algorithm>
+
 #include "console/errors/errors.h"
 #include "console/lifecycle/lifecycle.h"
-#include "console/lineedit/key_line.h"
 #include "console/runtime.h"
 
 namespace dmcal {
 namespace {
 
+// Requests made while the run is ending are of no use any more; dropping them keeps the key
+// wait from seeing the same event again and again.
+void dropEvents(KeyboardEvents& events) {
+  events.eventPending.store(0, std::memory_order_relaxed);
+  events.echoRequest.store(0, std::memory_order_relaxed);
+  events.pauseRequest.store(0, std::memory_order_relaxed);
+  events.breakRequest.store(0, std::memory_order_relaxed);
+}
+
+// One key, read without echo and without a break check: Ctrl+C, the terminal's break key, is
+// taken as the key like any other, as the line editor takes it.
+void readOneKey(Platform& host) {
+  host.setLineOpen(true);
+  for (;;) {
+    if (host.keyAvailable()) break;
+    if (host.waitForKeyOrEvent() == WaitResult::event) dropEvents(host.events());
+  }
+  host.takeKey();
+  host.setLineOpen(false);
+}
+
+// After a report on the console: the message, a short pause so that a key still held at the
+// error is let go, then a fresh key: whatever was typed ahead is discarded first.
 void waitForAnyKey() {
+  Platform& host = platform();
   writeNewline();
   writeMessage(message::hitAnyKey);
-  Platform& host = platform();
   host.present();
   host.shortPause();
   host.flushKeys();
-  while (host.waitForKeyOrEvent() != WaitResult::key || !host.keyAvailable()) {
-  }
-  host.takeKey();
+  readOneKey(host);
   writeNewline();
 }
 
-// The screen keeps its contents; a function-key line goes, and the cursor comes back.
+// The screen keeps its contents; a function-key line goes, and the cursor comes back in the
+// terminal's own shape where the console's cursor stands.
 void restoreScreen() {
   Runtime& rt = runtime();
+  ScreenGrid& grid = platform().screen();
   if (rt.keyLineOn) {
     rt.keyLineOn = false;
-    platform().screen().blankRow(rt.out.height);
+    grid.blankRow(rt.out.height);
   }
-  ScreenGrid& grid = platform().screen();
   grid.cursorRow = rt.out.cursorRow;
   grid.cursorColumn = std::min(rt.out.cursorColumn, rt.out.width);
   grid.cursorShape = CursorShape::terminalDefault;
+}
+
+// Everything written reaches standard output before the process ends. A stream that fails now
+// still gets its report, unless a failure status is already on its way out.
+void flushOutput(int status) {
+  Runtime& rt = runtime();
+  if (rt.streamFailed) return;
+  const DeviceResult result = platform().flush();
+  if (result != 0 && status == 0) failStandardOutput(result);
 }
 
 }  // namespace
 
 void terminateRun(int status) {
   Runtime& rt = runtime();
+  // A start-up failure skips the key wait and the restores: the run-time may not be set up.
   if (rt.errorCode < message::startupFailures) {
     if (rt.errorCode != 0 && rt.consoleIn && rt.consoleOut) waitForAnyKey();
     if (rt.screenUsed) restoreScreen();
   }
-  if (!rt.streamFailed) {
-    if (DeviceResult result = platform().flush(); result != 0 && status == 0) {
-      failStandardOutput(result);
-    }
-  }
+  flushOutput(status);
+  // The terminal settings and the keyboard go back as the platform unwinds from main.
   throw RunEnded{status};
 }
 

@@ -1,5 +1,7 @@
 #include "console/platform/memory_platform.h"
 
+#include "console/platform/printer.h"
+
 namespace dmcal {
 
 void MemoryPlatform::type(std::string_view bytes) {
@@ -11,6 +13,14 @@ void MemoryPlatform::type(std::string_view bytes) {
 
 void MemoryPlatform::press(Key key, KeyRole role) {
   script_.push_back(Press{key, role});
+}
+
+void MemoryPlatform::pauseTyping() {
+  script_.push_back(Press{Key{}, KeyRole::ordinary, true});
+}
+
+void MemoryPlatform::strike(Key key, KeyRole role) {
+  handle(key, role);
 }
 
 bool MemoryPlatform::readStdinByte(std::uint8_t& byte) {
@@ -30,25 +40,34 @@ void MemoryPlatform::writeStderr(const std::uint8_t* bytes, std::size_t count) {
 }
 
 DeviceResult MemoryPlatform::writePrinter(std::uint8_t byte) {
+  if (printer != nullptr) return printer->write(byte);
   if (printerFailure != 0) return printerFailure;
   printerBytes += static_cast<char>(byte);
   return 0;
 }
 
-bool MemoryPlatform::deliverNext() {
+void MemoryPlatform::handle(Key key, KeyRole role) {
+  const HandledKey handled = handleKey(events_, role, key, lineOpen_);
+  if (handled.passOn) buffer_.push_back(handled.key);
+}
+
+bool MemoryPlatform::deliverNext(bool waiting) {
+  while (!script_.empty() && script_.front().typingPause) {
+    if (!waiting) return false;
+    script_.pop_front();
+  }
   if (script_.empty()) return false;
   const Press press = script_.front();
   script_.pop_front();
-  const HandledKey handled = handleKey(events_, press.role, press.key, lineOpen_);
-  if (handled.passOn) buffer_.push_back(handled.key);
+  handle(press.key, press.role);
   return true;
 }
 
-// Keys typed ahead count as already in the buffer, as they would be on a real keyboard.
+// Keys typed ahead count as already in the buffer, as they would be on a real keyboard; the
+// handler sees them in order, so an event among them stops the look.
 bool MemoryPlatform::keyAvailable() {
-  while (buffer_.empty() && !script_.empty() &&
-         events_.eventPending.load(std::memory_order_relaxed) == 0) {
-    if (!deliverNext()) break;
+  while (buffer_.empty() && events_.eventPending.load(std::memory_order_relaxed) == 0) {
+    if (!deliverNext(false)) break;
   }
   return !buffer_.empty();
 }
@@ -63,14 +82,20 @@ WaitResult MemoryPlatform::waitForKeyOrEvent() {
   for (;;) {
     if (!buffer_.empty()) return WaitResult::key;
     if (events_.eventPending.load(std::memory_order_relaxed) != 0) return WaitResult::event;
-    if (!deliverNext()) throw ScriptExhausted();
+    if (!deliverNext(true)) throw ScriptExhausted();
   }
 }
 
 void MemoryPlatform::waitForEvent() {
   while (events_.eventPending.load(std::memory_order_relaxed) == 0) {
-    if (!deliverNext()) throw ScriptExhausted();
+    if (!deliverNext(true)) throw ScriptExhausted();
   }
+}
+
+void MemoryPlatform::flushKeys() {
+  while (deliverNext(false)) {
+  }
+  buffer_.clear();
 }
 
 }  // namespace dmcal

@@ -11,6 +11,8 @@
 
 namespace dmcal {
 
+class Printer;
+
 // The script ran out while the program waited for a key.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("key script exhausted") {}
@@ -29,12 +31,24 @@ class MemoryPlatform : public Platform {
   std::string printerBytes;
   DeviceResult printerFailure = 0;  // error to report on the next printer write
   DeviceResult stdoutFailure = 0;   // error to report on the next stdout write
+  Printer* printer = nullptr;       // when set, printer bytes go to it instead
   int bells = 0;
 
-  // Keys as the terminal delivers them; each goes through the keyboard handler when taken.
+  // Keys as the terminal delivers them, in script order; each goes through the keyboard handler
+  // when it is taken. The keys scripted so far count as typed ahead: they are in the key buffer
+  // whenever the program looks, and a flush discards them.
   void type(std::string_view bytes);
   void press(Key key, KeyRole role = KeyRole::ordinary);
   void pressInterrupt() { press(Key{}, KeyRole::interrupt); }
+  // The keys scripted after this are typed only once the program waits for one (a flush does not
+  // reach them).
+  void pauseTyping();
+  // A key handled at once, as if pressed while the program runs between two waits.
+  void strike(Key key, KeyRole role);
+  void strikeInterrupt() { strike(Key{}, KeyRole::interrupt); }
+
+  // Scripted keys not yet taken by the handler.
+  std::size_t scriptLeft() const { return script_.size(); }
 
   bool stdinIsConsole() const override { return consoleIn; }
   bool stdoutIsConsole() const override { return consoleOut; }
@@ -48,7 +62,7 @@ class MemoryPlatform : public Platform {
   Key takeKey() override;
   WaitResult waitForKeyOrEvent() override;
   void waitForEvent() override;
-  void flushKeys() override { buffer_.clear(); }
+  void flushKeys() override;
   void setLineOpen(bool open) override { lineOpen_ = open; }
   DeviceResult writePrinter(std::uint8_t byte) override;
   void shortPause() override {}
@@ -59,9 +73,12 @@ class MemoryPlatform : public Platform {
   struct Press {
     Key key;
     KeyRole role;
+    bool typingPause = false;
   };
-  // Delivers the next scripted press through the handler; false when the script is done.
-  bool deliverNext();
+  // Delivers the next scripted press through the handler; false when the script is done or,
+  // unless `waiting`, when it has reached a pause in the typing.
+  bool deliverNext(bool waiting);
+  void handle(Key key, KeyRole role);
 
   ScreenGrid grid_;
   KeyboardEvents events_;

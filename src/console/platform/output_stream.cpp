@@ -3,21 +3,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
-#include "console/platform/printer.h"
-
 namespace dmcal {
+namespace {
+
+constexpr DeviceResult kDeviceIoError = 57;
+constexpr DeviceResult kDiskFull = 61;
+
+DeviceResult streamErrorFor(int errnoValue) {
+  switch (errnoValue) {
+    case EPIPE:
+      return kPipeClosed;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+}  // namespace
+
+OutputStream::OutputStream(int fd) : fd_(fd) {
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t n = ::write(fd, bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (errno == EPIPE) return kPipeClosed;
-      return errno == ENOSPC ? 61 : 57;
+      return streamErrorFor(errno);
     }
-    if (n == 0) return 57;
+    if (n == 0) return kDeviceIoError;
     bytes += n;
     count -= static_cast<std::size_t>(n);
   }

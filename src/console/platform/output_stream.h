@@ -11,7 +11,9 @@ namespace dmcal {
 
 class OutputStream {
  public:
-  explicit OutputStream(int fd) : fd_(fd) {}
+  // Also makes a closed pipe show as a failed write (EPIPE) instead of killing the process, so
+  // that the run can end with the terminal restored.
+  explicit OutputStream(int fd);
   DeviceResult write(const std::uint8_t* bytes, std::size_t count);
   DeviceResult flush();
 
@@ -22,8 +24,8 @@ class OutputStream {
   std::uint8_t buffer_[kCapacity];
 };
 
-// Writes all of `count` bytes, retrying short writes and interruptions. Returns 0, kPipeClosed,
-// or the mapped device error.
+// Writes all of `count` bytes, retrying short writes and interruptions. Returns 0, kPipeClosed
+// when the reader has gone, 61 "Disk full" when the device has no space, or 57 "Device I/O error".
 DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace dmcal

@@ -1,0 +1,72 @@
+// The keyboard handler's table for the terminal's stand-ins of the break, pause and echo keys.
+#include "console/platform/keyboard_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace dmcal {
+namespace {
+
+constexpr Key kCtrlP = Key::character(0x10);
+constexpr Key kCtrlS = Key::character(0x13);
+constexpr Key kPauseKey = Key::extended(kPauseKeyScan);
+constexpr Key kIns = Key::extended(scan::ins);
+constexpr Key kLetter = Key::character('a');
+
+TEST(KeyboardHandler, RolesOfTheTerminalKeys) {
+  EXPECT_EQ(roleOf(kCtrlP), KeyRole::echo);
+  EXPECT_EQ(roleOf(kCtrlS), KeyRole::pause);
+  EXPECT_EQ(roleOf(kPauseKey), KeyRole::pause);
+  EXPECT_EQ(roleOf(kIns), KeyRole::lock);
+  EXPECT_EQ(roleOf(kLetter), KeyRole::ordinary);
+  EXPECT_EQ(roleOf(Key::character(0x11)), KeyRole::ordinary);  // Ctrl+Q is a key like others
+}
+
+TEST(KeyboardHandler, EachRowRequestsPassesOrDiscards) {
+  struct Case {
+    const char* row;
+    KeyRole role;
+    Key key;
+    bool paused;
+    bool lineOpen;
+    std::optional<Key> passed;
+    bool echo, pause, brk;
+  };
+  const Case cases[] = {
+      {"echo", KeyRole::echo, kCtrlP, false, true, Key::extended(scan::ctrlPrtSc), true, false,
+       false},
+      {"echo while paused also resumes", KeyRole::echo, kCtrlP, true, false, std::nullopt, true,
+       true, false},
+      {"pause", KeyRole::pause, kCtrlS, false, true, std::nullopt, false, true, false},
+      {"pause while paused", KeyRole::pause, kPauseKey, true, false, std::nullopt, false, false,
+       false},
+      {"break", KeyRole::interrupt, Key{}, false, false, std::nullopt, false, false, true},
+      {"break while typing is Ctrl+C", KeyRole::interrupt, Key{}, false, true, Key::character(3),
+       false, false, false},
+      {"break while paused resumes", KeyRole::interrupt, Key{}, true, true, std::nullopt, false,
+       true, false},
+      {"Ins", KeyRole::lock, kIns, false, true, kIns, false, false, false},
+      {"Ins while paused", KeyRole::lock, kIns, true, false, std::nullopt, false, false, false},
+      {"letter", KeyRole::ordinary, kLetter, false, true, kLetter, false, false, false},
+      {"letter while paused resumes", KeyRole::ordinary, kLetter, true, false, std::nullopt, false,
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    KeyboardEvents events;
+    events.paused = c.paused;
+    const HandledKey handled = handleKey(events, c.role, c.key, c.lineOpen);
+    EXPECT_EQ(handled.passOn, c.passed.has_value());
+    if (c.passed) {
+      EXPECT_EQ(handled.key, *c.passed);
+    }
+    EXPECT_EQ(events.echoRequest != 0, c.echo);
+    EXPECT_EQ(events.pauseRequest != 0, c.pause);
+    EXPECT_EQ(events.breakRequest != 0, c.brk);
+    EXPECT_EQ(events.eventPending != 0, c.echo || c.pause || c.brk);
+  }
+}
+
+}  // namespace
+}  // namespace dmcal
