@@ -1,22 +1,17 @@
 #include "console/runtime.h"
 
 namespace dmcal {
-namespace {
-Runtime* current = nullptr;
-}  // namespace
 
-Runtime& runtime() {
-  return *current;
-}
-Platform& platform() {
-  return *current->platform;
+namespace detail {
+Runtime* currentRuntime = nullptr;
+}  // namespace detail
+
+RuntimeScope::RuntimeScope(Runtime& state) : previous_(detail::currentRuntime) {
+  detail::currentRuntime = &state;
 }
 
-RuntimeScope::RuntimeScope(Runtime& state) : previous_(current) {
-  current = &state;
-}
 RuntimeScope::~RuntimeScope() {
-  current = previous_;
+  detail::currentRuntime = previous_;
 }
 
 }  // namespace dmcal

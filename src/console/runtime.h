@@ -27,6 +27,9 @@ struct InputState {
 
 struct Runtime {
   Platform* platform = nullptr;
+  // The platform's request flags, reached without a virtual call: the statement hook tests them
+  // before every statement.
+  KeyboardEvents* events = nullptr;
   OutputState out;
   InputState input;
   bool consoleIn = false;
@@ -46,9 +49,17 @@ struct Runtime {
 // Status of a run ended because standard output's reader has gone.
 inline constexpr int kPipeClosedStatus = 141;
 
+namespace detail {
+extern Runtime* currentRuntime;
+}  // namespace detail
+
 // The run's state. Installed once by start-up (or by a test fixture).
-Runtime& runtime();
-Platform& platform();
+inline Runtime& runtime() {
+  return *detail::currentRuntime;
+}
+inline Platform& platform() {
+  return *detail::currentRuntime->platform;
+}
 
 // Makes `state` the run's state for the lifetime of the scope; used by start-up and by tests.
 class RuntimeScope {

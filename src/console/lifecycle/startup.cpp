@@ -24,6 +24,7 @@ void setUpConsole(Runtime& rt, const ScreenGrid& grid) {
 void startUp(Platform& host, const ModuleHeader& module) {
   Runtime& rt = runtime();
   rt.platform = &host;
+  rt.events = &host.events();
   rt.module = &module;
 
   checkUsableVersion(kHostVersion);

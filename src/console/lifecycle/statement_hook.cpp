@@ -64,8 +64,7 @@ void statementHook() {
   Runtime& rt = runtime();
   // Nothing pressed: a load and a test of the pending mark, then of the break flag; no system
   // call, no allocation. The keyboard side sets the mark with every request.
-  if (rt.platform->events().eventPending.load(std::memory_order_relaxed) != 0 &&
-      pollsAtStatements(rt)) {
+  if (rt.events->eventPending.load(std::memory_order_relaxed) != 0 && pollsAtStatements(rt)) {
     pollKeyEvents();
   }
   if (rt.breakPending) {
