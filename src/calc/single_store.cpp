@@ -21,8 +21,18 @@ float storeSingle(double value) {
   return static_cast<float>(value);
 }
 
+// Halves away from zero. Any double of 2^52 or more is already whole.
+double roundHalfAway(double value) {
+  if (!(std::fabs(value) < 0x1p52)) return value;
+  const auto whole = static_cast<long long>(value);  // toward zero
+  const double fraction = value - static_cast<double>(whole);
+  if (fraction >= 0.5) return static_cast<double>(whole + 1);
+  if (fraction <= -0.5) return static_cast<double>(whole - 1);
+  return static_cast<double>(whole);
+}
+
 float storeCode(double value) {
-  return storeSingle(std::round(value));
+  return storeSingle(roundHalfAway(value));
 }
 
 }  // namespace dmcal

@@ -12,7 +12,7 @@ namespace dmcal {
 namespace {
 
 void putText(std::string_view text) {
-  for (char c : text) putByte(static_cast<std::uint8_t>(c));
+  putBytes(text);
 }
 
 int itemCount(const InputItemList& items) {

@@ -35,13 +35,7 @@ void fitItem(int length) {
 
 void printItem(const char* bytes, int length, ItemEnding ending) {
   fitItem(length);
-  if (!runtime().consoleOut) {
-    // The stream neither wraps nor echoes: the item goes out in one piece.
-    streamWrite(reinterpret_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(length));
-    runtime().out.streamColumn += length;
-  } else {
-    for (int i = 0; i < length; ++i) putByte(static_cast<std::uint8_t>(bytes[i]));
-  }
+  putBytes(ByteString(bytes, static_cast<std::size_t>(length)));
   if (ending == ItemEnding::endLine) newLine();
 }
 
@@ -63,6 +57,15 @@ void putByte(std::uint8_t byte) {
   }
   screenPutByte(byte);
   if (echoing()) echoByte(byte);
+}
+
+void putBytes(ByteString bytes) {
+  if (!runtime().consoleOut) {
+    streamWrite(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    runtime().out.streamColumn += static_cast<int>(bytes.size());
+    return;
+  }
+  for (char c : bytes) putByte(static_cast<std::uint8_t>(c));
 }
 
 void newLine() {
@@ -96,6 +99,10 @@ void tabTo(int n) {
   if (target < c0) {
     newLine();
     c0 = 0;
+  }
+  if (!runtime().consoleOut) {
+    streamSpaces(target - c0);
+    return;
   }
   for (int i = c0; i < target; ++i) putByte(' ');
 }

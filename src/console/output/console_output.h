@@ -17,6 +17,8 @@ void clearScreen(int argument);
 // Byte output and end of line, shared with the numeric input and the line editor.
 void putByte(std::uint8_t byte);
 void newLine();
+// Bytes through putByte, in order; on the stream in one piece.
+void putBytes(ByteString bytes);
 
 // The current column counted from 0, on the screen or on the stream.
 int currentColumn();

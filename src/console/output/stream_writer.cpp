@@ -1,5 +1,8 @@
 #include "console/output/stream_writer.h"
 
+#include <algorithm>
+#include <array>
+
 #include "console/errors/errors.h"
 #include "console/runtime.h"
 
@@ -18,6 +21,17 @@ void streamNewLine() {
   static constexpr std::uint8_t kCrLf[] = {0x0D, 0x0A};
   streamWrite(kCrLf, sizeof kCrLf);
   runtime().out.streamColumn = 1;
+}
+
+void streamSpaces(int count) {
+  static constexpr auto kSpaces = [] {
+    std::array<std::uint8_t, 255> spaces{};
+    spaces.fill(' ');
+    return spaces;
+  }();
+  if (count <= 0) return;
+  streamWrite(kSpaces.data(), static_cast<std::size_t>(std::min(count, 255)));
+  runtime().out.streamColumn += std::min(count, 255);
 }
 
 }  // namespace dmcal
