@@ -12,6 +12,14 @@
 
 namespace {
 
+// The machine is shared, so each benchmark also reports its fastest repetition, the figure least
+// disturbed by other work.
+double fastest(const std::vector<double>& times) {
+  double best = times.empty() ? 0.0 : times.front();
+  for (const double time : times) best = time < best ? time : best;
+  return best;
+}
+
 // A third each: frequencies as the result heading shows them, the bit numbers and bits 0 … 15,
 // and arbitrary finite Singles.
 std::vector<float> printedValues() {
@@ -32,11 +40,11 @@ void BM_FormatSingle(benchmark::State& state) {
   const std::vector<float> values = printedValues();
   std::size_t i = 0;
   for (auto _ : state) {
-    const dmcal::NumberText text = formatSingle(values[i++ % values.size()]);
+    const dmcal::NumberText text = dmcal::formatSingle(values[i++ % values.size()]);
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(BM_FormatSingle);
+BENCHMARK(BM_FormatSingle)->ComputeStatistics("min", fastest);
 
 void BM_SnprintfE(benchmark::State& state) {
   const std::vector<float> values = printedValues();
@@ -49,7 +57,7 @@ void BM_SnprintfE(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer);
   }
 }
-BENCHMARK(BM_SnprintfE);
+BENCHMARK(BM_SnprintfE)->ComputeStatistics("min", fastest);
 
 constexpr const char* kTexts[] = {"145.6", " 144.01 ", "1E-5"};
 
@@ -62,7 +70,7 @@ void BM_ReadNumberItem(benchmark::State& state) {
   }
   state.SetLabel(kTexts[state.range(0)]);
 }
-BENCHMARK(BM_ReadNumberItem)->DenseRange(0, 2);
+BENCHMARK(BM_ReadNumberItem)->DenseRange(0, 2)->ComputeStatistics("min", fastest);
 
 void BM_Strtod(benchmark::State& state) {
   const char* text = kTexts[state.range(0)];
@@ -74,6 +82,6 @@ void BM_Strtod(benchmark::State& state) {
   }
   state.SetLabel(text);
 }
-BENCHMARK(BM_Strtod)->DenseRange(0, 2);
+BENCHMARK(BM_Strtod)->DenseRange(0, 2)->ComputeStatistics("min", fastest);
 
 }  // namespace
