@@ -9,8 +9,6 @@
 #include <cassert>
 #include <cstdint>
 
-#include "console/numtext/fixed_uint.h"
-
 namespace dmcal::numtext {
 
 struct Binary64Format {
@@ -66,23 +64,6 @@ constexpr RoundedBinary<Format> roundToBinary(std::uint64_t significand, int exp
   const Bits infinity = static_cast<Bits>(Format::kMaxBiasedExponent) << (kPrecision - 1);
   if (bits >= infinity) return {0, true};
   return {bits, false};
-}
-
-// The same for a nonzero 128-bit value: its leading 64 bits are rounded, the rest joins the
-// sticky part.
-template <class Format>
-constexpr RoundedBinary<Format> roundWideToBinary(Uint128 value, int exponent, bool sticky) {
-  assert(value != 0);
-  const auto high = static_cast<std::uint64_t>(value >> 64);
-  if (high == 0) {
-    const auto low = static_cast<std::uint64_t>(value);
-    const int shift = std::countl_zero(low);
-    return roundToBinary<Format>(low << shift, exponent - shift, sticky);
-  }
-  const int shift = 64 - std::countl_zero(high);  // bits beyond the leading 64
-  const bool restNonzero = (value & ((Uint128{1} << shift) - 1)) != 0;
-  return roundToBinary<Format>(static_cast<std::uint64_t>(value >> shift), exponent + shift,
-                               sticky || restNonzero);
 }
 
 }  // namespace dmcal::numtext

@@ -3,6 +3,7 @@
 // bits; beyond that with a fixed big integer, in steps of 5^27.
 #include "console/numtext/decimal_to_binary.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 
@@ -20,36 +21,102 @@ constexpr int pow5BitLengthBound(int k) {
   return k * 2322 / 1000 + 1;
 }
 
-RoundedBinary<Binary64Format> roundBig(const Big& value, int exponent, bool sticky) {
-  bool rest = false;
-  const std::uint64_t leading = value.leading64(rest);
-  return roundToBinary<Binary64Format>(leading, exponent + value.bitLength() - 64, sticky || rest);
+// Division by 5^k for k ≤ 27 without a division instruction (Möller and Granlund, "Improved
+// division by invariant integers", 2011, algorithm 4): the divisor is normalised to d with its top
+// bit set, and v = floor((2^128 − 1) / d) − 2^64 is its reciprocal.
+struct Reciprocal {
+  std::uint64_t divisor;  // d = 5^k × 2^shift
+  std::uint64_t inverse;  // v
+  int shift;
+};
+
+constexpr std::array<Reciprocal, kPow5Step + 1> kReciprocals = [] {
+  std::array<Reciprocal, kPow5Step + 1> table{};
+  for (int k = 0; k <= kPow5Step; ++k) {
+    const int shift = std::countl_zero(kPowersOfFive[k]);
+    const std::uint64_t divisor = kPowersOfFive[k] << shift;
+    const Uint128 all = ~Uint128{0};
+    table[k] = {divisor, static_cast<std::uint64_t>(all / divisor - (Uint128{1} << 64)), shift};
+  }
+  return table;
+}();
+
+struct QuotientRemainder {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+
+// (high × 2^64 + low) / d for high < d, so that the quotient fits in 64 bits.
+constexpr QuotientRemainder divide(std::uint64_t high, std::uint64_t low, const Reciprocal& by) {
+  assert(high < by.divisor);
+  const Uint128 estimate = Uint128{by.inverse} * high + ((Uint128{high} << 64) | low);
+  std::uint64_t quotient = static_cast<std::uint64_t>(estimate >> 64) + 1;
+  std::uint64_t remainder = low - quotient * by.divisor;  // modulo 2^64
+  if (remainder > static_cast<std::uint64_t>(estimate)) {
+    --quotient;
+    remainder += by.divisor;
+  }
+  if (remainder >= by.divisor) {
+    ++quotient;
+    remainder -= by.divisor;
+  }
+  return {quotient, remainder};
 }
 
-RoundedBinary<Binary64Format> multiplyByPow5(std::uint64_t significand, int k) {
-  if (k < kPow5Step + 1) {
-    return roundWideToBinary<Binary64Format>(Uint128{significand} * kPowersOfFive[k], k, false);
+// The reciprocals checked against plain division on dividends at the edges of the precondition.
+constexpr bool reciprocalsDivideExactly() {
+  for (const Reciprocal& by : kReciprocals) {
+    for (const Uint128 dividend : {Uint128{by.divisor} << 63, (Uint128{by.divisor} << 64) - 1,
+                                   (Uint128{by.divisor - 1} << 64) | 0x123456789ABCDEFULL}) {
+      const auto result = divide(static_cast<std::uint64_t>(dividend >> 64),
+                                 static_cast<std::uint64_t>(dividend), by);
+      if (result.quotient != dividend / by.divisor || result.remainder != dividend % by.divisor) {
+        return false;
+      }
+    }
   }
+  return true;
+}
+static_assert(reciprocalsDivideExactly());
+
+// The exact value by its leading 64 bits: bits × 2^exponent, plus less than one unit of the last
+// bit when `sticky`; bit 63 is set.
+struct Leading {
+  std::uint64_t bits;
+  int exponent;
+  bool sticky;
+};
+
+Leading leadingOfWide(Uint128 value, int exponent, bool sticky) {
+  assert(value != 0);
+  const auto high = static_cast<std::uint64_t>(value >> 64);
+  if (high == 0) {
+    const auto low = static_cast<std::uint64_t>(value);
+    const int shift = std::countl_zero(low);
+    return {low << shift, exponent - shift, sticky};
+  }
+  const int shift = 64 - std::countl_zero(high);  // bits beyond the leading 64
+  const bool rest = (value & ((Uint128{1} << shift) - 1)) != 0;
+  return {static_cast<std::uint64_t>(value >> shift), exponent + shift, sticky || rest};
+}
+
+Leading leadingOfBig(const Big& value, int exponent, bool sticky) {
+  bool rest = false;
+  const std::uint64_t bits = value.leading64(rest);
+  return {bits, exponent + value.bitLength() - 64, sticky || rest};
+}
+
+// The big-integer paths, kept out of line so that the 128-bit ones need no large stack frame.
+[[gnu::noinline]] Leading multiplyByBigPow5(std::uint64_t significand, int k) {
   Big value(significand);
   value.multiplyPow5(k);
-  return roundBig(value, k, false);
+  return leadingOfBig(value, k, false);
 }
 
-// N / 5^k × 2^−k: the dividend N × 2^s is widened so that the quotient has at least 64 bits
-// (more than the 53 kept plus the rounding bit); a nonzero remainder only adds to the sticky part.
-RoundedBinary<Binary64Format> divideByPow5(std::uint64_t significand, int k) {
-  const int significandBits = 64 - std::countl_zero(significand);
-  if (k < kPow5Step + 1) {
-    const std::uint64_t divisor = kPowersOfFive[k];
-    // A dividend in [2^(L+62), 2^(L+63)) over a divisor in [2^(L−1), 2^L) gives a quotient in
-    // (2^62, 2^64); L + 63 ≤ 126 bits fit.
-    const int shift = (64 - std::countl_zero(divisor)) + 63 - significandBits;
-    const Uint128 dividend = Uint128{significand} << shift;
-    const Uint128 quotient = dividend / divisor;
-    const bool sticky = dividend % divisor != 0;
-    return roundWideToBinary<Binary64Format>(quotient, -shift - k, sticky);
-  }
-  const int shift = 64 + pow5BitLengthBound(k) - significandBits;
+// The dividend N × 2^s is widened so that the quotient has at least 64 bits (more than the 53
+// kept plus the rounding bit); a nonzero remainder only adds to the sticky part.
+[[gnu::noinline]] Leading divideByBigPow5(std::uint64_t significand, int k) {
+  const int shift = 64 + pow5BitLengthBound(k) - (64 - std::countl_zero(significand));
   Big value(significand);
   value.shiftLeft(shift);
   bool sticky = false;
@@ -58,16 +125,71 @@ RoundedBinary<Binary64Format> divideByPow5(std::uint64_t significand, int k) {
     sticky |= value.divide(kPowersOfFive[kPow5Step]) != 0;
   }
   if (remaining > 0) sticky |= value.divide(kPowersOfFive[remaining]) != 0;
-  return roundBig(value, -shift - k, sticky);
+  return leadingOfBig(value, -shift - k, sticky);
+}
+
+// N × 5^k × 2^k.
+Leading multiplyByPow5(std::uint64_t significand, int k) {
+  if (k > kPow5Step) return multiplyByBigPow5(significand, k);
+  return leadingOfWide(Uint128{significand} * kPowersOfFive[k], k, false);
+}
+
+// N / 5^k × 2^−k.
+Leading divideByPow5(std::uint64_t significand, int k) {
+  if (k > kPow5Step) return divideByBigPow5(significand, k);
+  // N × 2^(127 − L) has exactly 127 bits, so over the normalised 5^k × 2^z its quotient (the
+  // quotient of N × 2^s by 5^k, s = 127 − L − z) fits in 64 bits and exceeds 2^62.
+  const int significandBits = 64 - std::countl_zero(significand);
+  const Reciprocal& by = kReciprocals[k];
+  const Uint128 dividend = Uint128{significand} << (127 - significandBits);
+  const QuotientRemainder result =
+      divide(static_cast<std::uint64_t>(dividend >> 64), static_cast<std::uint64_t>(dividend), by);
+  const int shift = 127 - significandBits - by.shift;
+  const int normalize = std::countl_zero(result.quotient);  // 0 or 1
+  return {result.quotient << normalize, -shift - k - normalize, result.remainder != 0};
+}
+
+Leading exactLeading(std::uint64_t significand, int exponent) {
+  assert(significand > 0 && significand < 10000000000000000000ULL);
+  assert(exponent >= kMinDecimalExponent && exponent <= kMaxDecimalExponent);
+  return exponent >= 0 ? multiplyByPow5(significand, exponent)
+                       : divideByPow5(significand, -exponent);
+}
+
+// Both roundings on the leading bits at once, for values whose Single is normal: the binary64
+// significand is bits 63 … 11 rounded, the Single's its top 24 bits rounded again (the binary64
+// value is exact, so nothing is sticky the second time). This is what rounding to binary64 and
+// then narrowing gives, without building and taking apart the binary64 value.
+RoundedBinary<Binary32Format> roundTwice(const Leading& value) {
+  const int magnitudeExponent = value.exponent + 63;
+  if (magnitudeExponent < -126 || magnitudeExponent > 127) {
+    const auto wide = roundToBinary<Binary64Format>(value.bits, value.exponent, value.sticky);
+    if (wide.overflow) return {0, true};
+    return narrowToBinary32(wide.bits);
+  }
+  std::uint64_t wide = value.bits >> 11;  // 2^52 … 2^53 after rounding
+  const std::uint64_t wideRest = value.bits & 0x7FF;
+  if (wideRest > 0x400 || (wideRest == 0x400 && (value.sticky || (wide & 1) != 0))) ++wide;
+  auto single = static_cast<std::uint32_t>(wide >> 29);  // 2^23 … 2^24 after rounding
+  const std::uint64_t singleRest = wide & 0x1FFFFFFF;
+  if (singleRest > 0x10000000 || (singleRest == 0x10000000 && (single & 1) != 0)) ++single;
+  // The hidden bit carries into the exponent field, so 2^24 raises the exponent by one.
+  const std::uint32_t bits =
+      (static_cast<std::uint32_t>(magnitudeExponent + Binary32Format::kExponentBias - 1) << 23) +
+      single;
+  if (bits >= 0x7F800000U) return {0, true};
+  return {bits, false};
 }
 
 }  // namespace
 
 RoundedBinary<Binary64Format> decimalToBinary64(std::uint64_t significand, int exponent) {
-  assert(significand > 0 && significand < 10000000000000000000ULL);
-  assert(exponent >= kMinDecimalExponent && exponent <= kMaxDecimalExponent);
-  return exponent >= 0 ? multiplyByPow5(significand, exponent)
-                       : divideByPow5(significand, -exponent);
+  const Leading value = exactLeading(significand, exponent);
+  return roundToBinary<Binary64Format>(value.bits, value.exponent, value.sticky);
+}
+
+RoundedBinary<Binary32Format> decimalToBinary32(std::uint64_t significand, int exponent) {
+  return roundTwice(exactLeading(significand, exponent));
 }
 
 RoundedBinary<Binary32Format> narrowToBinary32(std::uint64_t binary64Bits) {

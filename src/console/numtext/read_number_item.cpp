@@ -4,6 +4,7 @@
 // inside) or a prefixed one ("&H1F", "&O17", "&17"); an optional type suffix (! # % &); blanks;
 // the terminator. The value goes by way of binary64: the decimal is rounded to the nearest
 // binary64, that to the nearest Single, both ties to even.
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -27,11 +28,11 @@ constexpr std::uint8_t upper(std::uint8_t c) {
   return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
 constexpr bool isBlank(std::uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return c <= ' ' && (c == ' ' || c == '\t' || c == '\n');
 }
 // Inside a decimal number a CR is skipped too.
 constexpr bool isDecimalBlank(std::uint8_t c) {
-  return isBlank(c) || c == '\r';
+  return c <= ' ' && (isBlank(c) || c == '\r');
 }
 constexpr bool isDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
@@ -39,34 +40,46 @@ constexpr bool isDigit(std::uint8_t c) {
 
 class Cursor {
  public:
-  Cursor(const std::uint8_t* line, std::size_t position) : line_(line), position_(position) {}
-  std::uint8_t peek() const { return upper(line_[position_]); }
-  void take() { ++position_; }
-  std::size_t position() const { return position_; }
+  explicit Cursor(const std::uint8_t* at) : at_(at) {}
+  std::uint8_t raw() const { return *at_; }
+  std::uint8_t peek() const { return upper(*at_); }
+  void take() { ++at_; }
+  const std::uint8_t* at() const { return at_; }
+  void moveTo(const std::uint8_t* at) { at_ = at; }
   void skipBlanks() {
-    while (isBlank(line_[position_])) ++position_;
+    while (isBlank(*at_)) ++at_;
   }
   void skipDecimalBlanks() {
-    while (isDecimalBlank(line_[position_])) ++position_;
+    while (isDecimalBlank(*at_)) ++at_;
   }
   bool takeIf(std::uint8_t c) {
     if (peek() != c) return false;
     take();
     return true;
   }
+  // An optional "+" or "-"; true for "-".
+  bool takeSign() {
+    const std::uint8_t c = *at_;
+    if (c != '+' && c != '-') return false;
+    ++at_;
+    return c == '-';
+  }
 
  private:
-  const std::uint8_t* line_;
-  std::size_t position_;
+  const std::uint8_t* at_;
 };
 
-// What the item holds before the suffix: its value as binary64 bits, or an overflow mark.
+// What the item holds before the suffix: a decimal N × 10^n, not yet converted, or the integer
+// of a prefixed number.
 struct Scanned {
-  std::uint64_t bits = 0;
-  bool overflow = false;    // the decimal magnitude is at or above the binary64 limit
-  bool plain = true;        // no point and no exponent mark
-  bool fitsInteger = true;  // the value lies in the range of a 32-bit integer suffix "&"
-  bool fitsShort = true;    // ... of a 16-bit integer suffix "%"
+  bool prefixed = false;
+  bool plain = true;  // no point and no exponent mark
+  bool negative = false;
+  bool zero = true;                 // a decimal with no significant digit, which reads as +0
+  std::uint64_t significand = 0;    // N, 18 digits
+  int exponent = 0;                 // n
+  std::int64_t integer = 0;         // a prefixed number's value
+  std::int64_t prefixedDigits = 0;  // its digits as unsigned, then the sign
 };
 
 std::uint64_t bitsOfInteger(std::int64_t value) {
@@ -84,66 +97,86 @@ struct Mantissa {
   bool point = false;
 };
 
-void addDigit(Mantissa& mantissa, int digit) {
-  if (!mantissa.significant) {
-    if (digit == 0) {
-      if (mantissa.point) --mantissa.pointPosition;  // a zero between the point and the number
-      return;
-    }
-    mantissa.significant = true;
-  }
-  if (!mantissa.point) ++mantissa.pointPosition;
-  if (mantissa.kept < kKeptDigits) {
-    mantissa.significand = mantissa.significand * 10 + static_cast<unsigned>(digit);
-    ++mantissa.kept;
-  }
-}
-
+// Digits with at most one point; blanks anywhere are taken. A second point ends the mantissa
+// unread after a digit, and taken when no digit came before it ("..").
 Mantissa scanMantissa(Cursor& in) {
   Mantissa mantissa;
+  const std::uint8_t* at = in.at();
+  // Up to the first significant digit: zeros, blanks and the point.
   bool digitSeen = false;
-  for (;;) {
-    const std::uint8_t c = in.peek();
-    if (isDigit(c)) {
-      addDigit(mantissa, c - '0');
+  for (; *at < '1' || *at > '9'; ++at) {
+    const std::uint8_t c = *at;
+    if (c == '0') {
       digitSeen = true;
+      if (mantissa.point) --mantissa.pointPosition;  // a zero between the point and the number
     } else if (c == '.' && !mantissa.point) {
       mantissa.point = true;
     } else if (c == '.' && !digitSeen) {
-      in.take();  // ".." : the second point is taken and ends the mantissa
+      in.moveTo(at + 1);
       in.skipDecimalBlanks();
       return mantissa;
-    } else {
-      return mantissa;
+    } else if (!isDecimalBlank(c)) {
+      break;
     }
-    in.take();
-    in.skipDecimalBlanks();
   }
+  if (isDigit(*at)) {
+    mantissa.significant = true;
+    std::uint64_t significand = 0;  // in locals, so that the loop keeps them in registers
+    int kept = 0;
+    for (;;) {
+      const std::uint8_t* const run = at;  // a run of digits
+      for (unsigned digit; (digit = *at - unsigned{'0'}) < 10; ++at) {
+        if (kept < kKeptDigits) {
+          significand = significand * 10 + digit;
+          ++kept;
+        }
+      }
+      if (!mantissa.point) mantissa.pointPosition += at - run;
+      if (*at == '.' && !mantissa.point) {
+        mantissa.point = true;
+      } else if (!isDecimalBlank(*at)) {
+        break;  // a second point after digits stays unread
+      }
+      ++at;
+    }
+    mantissa.significand = significand;
+    mantissa.kept = kept;
+  }
+  in.moveTo(at);
+  return mantissa;
 }
 
 // The optional exponent after "E" or "D"; 0 without digits ("1E", "1E+").
 int scanExponent(Cursor& in) {
-  bool negative = false;
-  if (in.peek() == '+' || in.peek() == '-') {
-    negative = in.peek() == '-';
-    in.take();
-    in.skipDecimalBlanks();
-  }
+  in.skipDecimalBlanks();
+  const bool negative = in.takeSign();
   int magnitude = 0;
-  while (isDigit(in.peek())) {
-    const int digit = in.peek() - '0';
-    magnitude = magnitude > (kMaxExponentMagnitude - digit) / 10 ? kMaxExponentMagnitude
-                                                                 : magnitude * 10 + digit;
-    in.take();
-    in.skipDecimalBlanks();
+  for (;; in.take()) {
+    const std::uint8_t c = in.raw();
+    if (isDigit(c)) {
+      const int digit = c - '0';
+      magnitude = magnitude > (kMaxExponentMagnitude - digit) / 10 ? kMaxExponentMagnitude
+                                                                   : magnitude * 10 + digit;
+    } else if (!isDecimalBlank(c)) {
+      break;
+    }
   }
   return negative ? -magnitude : magnitude;
 }
 
+constexpr std::array<std::uint64_t, kKeptDigits + 1> kPowersOfTen = [] {
+  std::array<std::uint64_t, kKeptDigits + 1> powers{};
+  std::uint64_t power = 1;
+  for (auto& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The kept digits filled up with zeros to 18 digits.
 std::uint64_t significandOf(const Mantissa& mantissa) {
-  std::uint64_t significand = mantissa.significand;
-  for (int i = mantissa.kept; i < kKeptDigits; ++i) significand *= 10;  // filled up to 18 digits
-  return significand;
+  return mantissa.significand * kPowersOfTen[kKeptDigits - mantissa.kept];
 }
 
 // n = e + j − 18, limited to the range in which a limit changes no result.
@@ -154,24 +187,10 @@ int decimalExponent(const Mantissa& mantissa, int exponent) {
   return static_cast<int>(n);
 }
 
-void setIntegerFits(Scanned& scanned) {
-  if (scanned.overflow) {
-    scanned.fitsInteger = scanned.fitsShort = false;
-    return;
-  }
-  const double value = std::bit_cast<double>(scanned.bits);
-  scanned.fitsShort = value >= -32768.0 && value <= 32767.0;
-  scanned.fitsInteger = value >= -2147483648.0 && value <= 2147483647.0;
-}
-
 Scanned scanDecimal(Cursor& in) {
   in.skipDecimalBlanks();
-  bool negative = false;
-  if (in.peek() == '+' || in.peek() == '-') {
-    negative = in.peek() == '-';
-    in.take();
-    in.skipDecimalBlanks();
-  }
+  const bool negative = in.takeSign();
+  in.skipDecimalBlanks();
   const Mantissa mantissa = scanMantissa(in);
   Scanned scanned;
   scanned.plain = !mantissa.point;
@@ -179,16 +198,14 @@ Scanned scanDecimal(Cursor& in) {
   if (in.peek() == 'E' || in.peek() == 'D') {
     scanned.plain = false;
     in.take();
-    in.skipDecimalBlanks();
     exponent = scanExponent(in);
   }
-  if (mantissa.significant) {  // otherwise +0, whatever the sign and the exponent
-    const auto rounded =
-        numtext::decimalToBinary64(significandOf(mantissa), decimalExponent(mantissa, exponent));
-    scanned.overflow = rounded.overflow;
-    scanned.bits = rounded.bits | (negative ? 1ULL << 63 : 0);
+  scanned.negative = negative;
+  scanned.zero = !mantissa.significant;  // then +0, whatever the sign and the exponent
+  if (mantissa.significant) {
+    scanned.significand = significandOf(mantissa);
+    scanned.exponent = decimalExponent(mantissa, exponent);
   }
-  setIntegerFits(scanned);
   return scanned;
 }
 
@@ -211,11 +228,7 @@ Scanned scanPrefixed(Cursor& in) {
   } else {
     in.takeIf('O');
   }
-  bool negative = false;
-  if (in.peek() == '+' || in.peek() == '-') {
-    negative = in.peek() == '-';
-    in.take();
-  }
+  const bool negative = in.takeSign();
   std::uint32_t digits = 0;
   for (int digit = digitValue(in.peek(), radix); digit >= 0; digit = digitValue(in.peek(), radix)) {
     digits = digits * radix + static_cast<std::uint32_t>(digit);
@@ -226,29 +239,52 @@ Scanned scanPrefixed(Cursor& in) {
   if (in.peek() != '&' && word >> 16 == 0) value = static_cast<std::int16_t>(word);
 
   Scanned scanned;
-  scanned.bits = bitsOfInteger(value);
-  scanned.fitsShort = value >= -32768 && value <= 32767;
-  const std::int64_t signedDigits = negative ? -std::int64_t{digits} : std::int64_t{digits};
-  scanned.fitsInteger = signedDigits >= INT32_MIN && signedDigits <= INT32_MAX;
+  scanned.prefixed = true;
+  scanned.integer = value;
+  scanned.prefixedDigits = negative ? -std::int64_t{digits} : std::int64_t{digits};
   return scanned;
 }
 
 // ---- The item ------------------------------------------------------------------------------
 
+// Whether the value lies in low … high; a decimal is judged by its binary64 value, and one
+// too large for binary64 lies in no range.
+bool inRange(const Scanned& scanned, double low, double high) {
+  if (scanned.prefixed) return scanned.integer >= low && scanned.integer <= high;
+  if (scanned.zero) return true;
+  const auto wide = numtext::decimalToBinary64(scanned.significand, scanned.exponent);
+  if (wide.overflow) return false;
+  const double magnitude = std::bit_cast<double>(wide.bits);
+  return scanned.negative ? -magnitude >= low : magnitude <= high;
+}
+
+// The value as a Single, or an overflow.
+RoundedBinary<Binary32Format> singleOf(const Scanned& scanned) {
+  if (scanned.prefixed) return numtext::narrowToBinary32(bitsOfInteger(scanned.integer));
+  if (scanned.zero) return {0, false};
+  auto single = numtext::decimalToBinary32(scanned.significand, scanned.exponent);
+  if (scanned.negative) single.bits |= 0x80000000U;
+  return single;
+}
+
 // The suffix "%" or "&" that the number does not satisfy is a type mismatch; "!" and "#" always
-// fit; any other byte is no suffix.
+// fit; any other byte is no suffix. For "&" a prefixed number is judged by its digits and sign
+// before the 32-bit reading.
 bool suffixFits(Cursor& in, const Scanned& scanned) {
-  switch (in.peek()) {
+  switch (in.raw()) {
     case '!':
     case '#':
       in.take();
       return true;
     case '%':
       in.take();
-      return scanned.plain && scanned.fitsShort;
+      return scanned.plain && inRange(scanned, -32768.0, 32767.0);
     case '&':
       in.take();
-      return scanned.plain && scanned.fitsInteger;
+      if (scanned.prefixed) {
+        return scanned.prefixedDigits >= INT32_MIN && scanned.prefixedDigits <= INT32_MAX;
+      }
+      return scanned.plain && inRange(scanned, -2147483648.0, 2147483647.0);
     default:
       return true;
   }
@@ -257,7 +293,7 @@ bool suffixFits(Cursor& in, const Scanned& scanned) {
 }  // namespace
 
 NumberItem readNumberItem(const std::uint8_t* line, std::size_t& position) {
-  Cursor in(line, position);
+  Cursor in(line + position);
   in.skipBlanks();
   const Scanned scanned = in.takeIf('&') ? scanPrefixed(in) : scanDecimal(in);
 
@@ -266,9 +302,7 @@ NumberItem readNumberItem(const std::uint8_t* line, std::size_t& position) {
     item.error = kTypeMismatch;
     return item;
   }
-  const RoundedBinary<Binary32Format> single = scanned.overflow
-                                                   ? RoundedBinary<Binary32Format>{0, true}
-                                                   : numtext::narrowToBinary32(scanned.bits);
+  const RoundedBinary<Binary32Format> single = singleOf(scanned);
   if (single.overflow) {
     item.error = kOverflow;
     return item;
@@ -278,7 +312,7 @@ NumberItem readNumberItem(const std::uint8_t* line, std::size_t& position) {
   in.skipBlanks();
   item.terminator = in.peek();
   if (item.terminator != 0) in.take();
-  position = in.position();
+  position = static_cast<std::size_t>(in.at() - line);
   return item;
 }
 

@@ -29,7 +29,7 @@ constexpr int kMinPower = -33;
 constexpr int kMaxPower = 51;
 
 constexpr PowerOfTen powerOfTen(int k) {
-  FixedUint<4> value(1);  // 10^51 < 2^170; 2^196 below
+  FixedUint<4> value(1);  // 10^51 < 2^170 and 2^(64 + 4 × 33) = 2^196 both fit in 256 bits
   int binaryExponent = 0;
   if (k >= 0) {
     value.multiplyPow10(k);
