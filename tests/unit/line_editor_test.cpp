@@ -59,11 +59,9 @@ std::string trimmed(std::string text) {
 }
 
 // The editor after "? " on row 1, as the input statement opens it.
-template <typename Host>
-void openAfterPrompt(ConsoleOf<Host>& console) {
+void openAfterPrompt() {
   putByte('?');
   putByte(' ');
-  (void)console;
 }
 
 // Runs the editor; without an Enter among the keys it stops where it waits for the next one.
@@ -164,7 +162,7 @@ TEST(LineEditor, KeysEditTheTextTheCursorAndTheMode) {
     SCOPED_TRACE(test.name);
     {
       Console console;
-      openAfterPrompt(console);
+      openAfterPrompt();
       press(console.host, test.keys);
       ASSERT_FALSE(edit());
       const ScreenGrid& grid = console.host.screen();
@@ -176,7 +174,7 @@ TEST(LineEditor, KeysEditTheTextTheCursorAndTheMode) {
     }
     {
       Console console;
-      openAfterPrompt(console);
+      openAfterPrompt();
       press(console.host, test.keys);
       console.host.type("\r");
       const std::optional<EditedLine> line = edit();
@@ -198,7 +196,7 @@ TEST(LineEditor, AFullLineRefusesAByteARightAndATab) {
   const std::string full(255, 'x');
   for (const Stroke& extra : {Stroke("y"), Stroke(kRight), Stroke("\t")}) {
     Console console;
-    openAfterPrompt(console);
+    openAfterPrompt();
     // End puts the typed burst in, so that the extra key comes as a group of its own.
     press(console.host, {full, kEnd, extra, "\r"});
     const std::optional<EditedLine> line = edit();
@@ -210,7 +208,7 @@ TEST(LineEditor, AFullLineRefusesAByteARightAndATab) {
 
 TEST(LineEditor, ATabThatWouldPassTheLimitEntersNothing) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   press(console.host, {std::string(250, 'x'), kEnd, "\t\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
@@ -221,7 +219,7 @@ TEST(LineEditor, ATabThatWouldPassTheLimitEntersNothing) {
 // Bytes typed while more keys wait go in as one group, accepted or refused whole.
 TEST(LineEditor, AGroupThatWouldPassTheLimitIsRefusedWhole) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   press(console.host, {std::string(250, 'x'), kEnd, "123456\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
@@ -231,7 +229,7 @@ TEST(LineEditor, AGroupThatWouldPassTheLimitIsRefusedWhole) {
 
 TEST(LineEditor, A255ByteLineFromColumn3FillsThreeRowsAnd17Columns) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   std::string typed;
   for (int i = 0; i < 255; ++i) typed += static_cast<char>('a' + i % 26);
   press(console.host, {typed});
@@ -249,7 +247,7 @@ TEST(LineEditor, A255ByteLineFromColumn3FillsThreeRowsAnd17Columns) {
 // above, and a shortened text leaves blanks behind.
 TEST(LineEditor, EditsAcrossTheRowBoundary) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   const std::string typed = std::string(77, 'a') + "bcd";  // columns 3..82
   press(console.host, {typed, kLeft, kLeft, kLeft, kDel});
   ASSERT_FALSE(edit());
@@ -263,7 +261,7 @@ TEST(LineEditor, EditsAcrossTheRowBoundary) {
 // the editing position (a blank at the end) is written into column 1 of the next row.
 TEST(LineEditor, TheCursorWrapsToColumn1AfterTheLastColumn) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   press(console.host, {std::string(78, '1')});
   ASSERT_FALSE(edit());
   EXPECT_EQ(console.host.screen().cursorRow, 2);
@@ -302,7 +300,7 @@ TEST(LineEditor, A78ByteLineEndingInColumn80LeavesTheRowBelowEmpty) {
 
 TEST(LineEditor, CtrlTDrawsAndBlanksTheFunctionKeyLine) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   press(console.host, {"14\x14"});
   ASSERT_FALSE(edit());
   std::string keys;
@@ -344,7 +342,7 @@ TEST(LineEditor, CtrlCWritesBreakRightAfterTheText) {
   for (const std::vector<Stroke>& keys :
        {std::vector<Stroke>{"145\x03", "x"}, std::vector<Stroke>{"145", kHome, kLeft, "\x03x"}}) {
     Console console;
-    openAfterPrompt(console);
+    openAfterPrompt();
     EXPECT_EQ(runUntilEnd(keys, console), 0);
     EXPECT_EQ(console.row(1), "? 145*Break*");
     EXPECT_EQ(console.row(2), "Hit any key to return to system");
@@ -376,7 +374,7 @@ class BreakWhenIdle : public MemoryPlatform {
 
 TEST(LineEditor, ABreakWhileWaitingWritesBreakWhereTheCursorStands) {
   ConsoleOf<BreakWhenIdle> console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   console.host.press(Key::character('1'));
   console.host.press(Key::character('4'));
   console.host.press(Key::character('5'));
@@ -392,7 +390,7 @@ TEST(LineEditor, ABreakWhileWaitingWritesBreakWhereTheCursorStands) {
 
 TEST(LineEditor, APauseHoldsTheWaitAndTheResumingKeyIsNotTyped) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   press(console.host, {"14\x13", "95\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
@@ -402,7 +400,7 @@ TEST(LineEditor, APauseHoldsTheWaitAndTheResumingKeyIsNotTyped) {
 TEST(LineEditor, EnterCopiesTheLineToThePrinterWhenEchoIsOn) {
   Console console;
   console.state.printerEcho = true;
-  openAfterPrompt(console);
+  openAfterPrompt();
   press(console.host, {"145", kHome, "\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
@@ -413,7 +411,7 @@ TEST(LineEditor, EnterCopiesTheLineToThePrinterWhenEchoIsOn) {
 
 TEST(LineEditor, APrinterFailureAtEnterIsReportedAfterTheText) {
   Console console;
-  openAfterPrompt(console);
+  openAfterPrompt();
   console.state.printerEcho = true;
   console.host.printerFailure = error::deviceTimeout;
   EXPECT_EQ(runUntilEnd({"145", kHome, "\rx"}, console), 0);
