@@ -2,155 +2,188 @@
 
 #include "console/errors/errors.h"
 #include "console/lifecycle/lifecycle.h"
-#include "console/output/screen_writer.h"
+#include "console/lineedit/key_bindings.h"
+#include "console/lineedit/key_line.h"
+#include "console/lineedit/key_wait.h"
+#include "console/lineedit/line_text.h"
+#include "console/lineedit/line_view.h"
 #include "console/output/stream_writer.h"
 #include "console/runtime.h"
 
 namespace dmcal {
 namespace {
 
-constexpr std::uint8_t kBreak = 0x03;
 constexpr std::uint8_t kBell = 0x07;
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
 
-class Editor {
+void ringBell() {
+  writeStdByte(kBell);
+}
+
+// While a line is open every byte of it is a cell on the screen (control bytes show as glyphs),
+// and the keyboard hands the interrupt key to the editor as its Ctrl+C byte.
+class OpenLine {
  public:
-  Editor() {
-    const Runtime& rt = runtime();
-    fromKeyboard_ = rt.consoleIn;
-    shown_ = rt.consoleIn || rt.consoleOut;
-  }
-
-  EditedLine run() {
+  explicit OpenLine(bool fromKeyboard) {
     runtime().out.lineOpen = true;
-    platform().setLineOpen(fromKeyboard_);
-    for (;;) {
-      const Key key = nextKey();
-      if (!key.hasByte()) continue;
-      if (key.byte == kEnter) break;
-      handle(key.byte);
-    }
-    finish();
-    return line_;
+    platform().setLineOpen(fromKeyboard);
   }
+  ~OpenLine() { close(); }
+  OpenLine(const OpenLine&) = delete;
+  OpenLine& operator=(const OpenLine&) = delete;
 
- private:
-  Key nextKey() {
-    if (!fromKeyboard_) {
-      std::uint8_t byte = 0;
-      if (!platform().readStdinByte(byte)) endOfInput();
-      return Key::character(byte);
-    }
-    return waitForKey();
-  }
-
-  Key waitForKey() {
-    Platform& host = platform();
-    for (;;) {
-      if (host.keyAvailable()) {
-        host.screen().cursorShape = CursorShape::hidden;
-        return host.takeKey();
-      }
-      pollKeyEvents();
-      if (runtime().breakPending) {
-        runtime().breakPending = false;
-        stopOnBreak();
-      }
-      if (host.keyAvailable()) continue;
-      host.screen().cursorShape = CursorShape::underline;
-      host.waitForKeyOrEvent();
-    }
-  }
-
-  void handle(std::uint8_t byte) {
-    switch (byte) {
-      case kBreak:
-        closeLine();
-        stopOnBreak();
-      case kBackspace:
-        backspace();
-        return;
-      case kBell:
-        writeStdByte(kBell);
-        return;
-      default:
-        if (byte >= 0x20) enter(byte);
-        return;
-    }
-  }
-
-  void enter(std::uint8_t byte) {
-    if (line_.length >= kMaxLineLength) {
-      writeStdByte(kBell);
-      return;
-    }
-    line_.text[line_.length++] = byte;
-    line_.text[line_.length] = 0;
-    if (shown_) {
-      screenPutByte(byte);
-      keepCursorOnScreen();
-    }
-  }
-
-  void backspace() {
-    if (line_.length == 0) return;
-    line_.text[--line_.length] = 0;
-    if (shown_) {
-      stepLeft();
-      screenPutByte(' ');
-      stepLeft();
-      keepCursorOnScreen();
-    }
-  }
-
-  // One cell left; from column 1 to the last column of the row above.
-  void stepLeft() {
-    OutputState& out = runtime().out;
-    if (out.cursorColumn > 1) {
-      --out.cursorColumn;
-    } else if (out.cursorRow > 1) {
-      --out.cursorRow;
-      out.cursorColumn = out.width;
-    }
-    syncDisplayCursor();
-  }
-
-  // After a byte in the last column the cursor would stand beyond the row: the blank at the
-  // editing position goes into column 1 of the next row and the cursor stays there.
-  void keepCursorOnScreen() {
-    OutputState& out = runtime().out;
-    if (out.cursorColumn <= out.width) return;
-    screenPutByte(' ');
-    stepLeft();
-  }
-
-  [[noreturn]] void endOfInput() {
-    closeLine();
-    raiseError(error::inputPastEnd);
-  }
-
-  void closeLine() {
+  // Before the run ends from inside the line, so that its termination sees no open line.
+  void close() {
+    if (!open_) return;
+    open_ = false;
     runtime().out.lineOpen = false;
     platform().setLineOpen(false);
   }
 
-  void finish() {
-    closeLine();
+ private:
+  bool open_ = true;
+};
+
+// Typed bytes collected while more keys wait (or, from a redirected input, always), so that a
+// burst goes into the text, and onto the screen, at once.
+class PendingGroup {
+ public:
+  static constexpr int kSize = 16;
+  bool empty() const { return count_ == 0; }
+  bool full() const { return count_ == kSize; }
+  void add(std::uint8_t byte) { bytes_[count_++] = byte; }
+  std::span<const std::uint8_t> bytes() const {
+    return std::span(bytes_, static_cast<std::size_t>(count_));
+  }
+  void clear() { count_ = 0; }
+
+ private:
+  std::uint8_t bytes_[kSize] = {};
+  int count_ = 0;
+};
+
+class Editor {
+ public:
+  Editor()
+      : fromKeyboard_(runtime().consoleIn),
+        open_(fromKeyboard_),
+        view_(runtime().consoleIn || runtime().consoleOut) {
+    platform().screen().cursorShape = CursorShape::hidden;
+  }
+
+  EditedLine run() { return fromKeyboard_ ? readKeys() : readStandardInput(); }
+
+ private:
+  // A typed group goes in once no further key is waiting.
+  EditedLine readKeys() {
+    for (;;) {
+      if (!platform().keyAvailable()) putGroup();
+      const std::optional<Key> key = waitForEditKey(text_.insert);
+      if (!key) stopWhereTheCursorStands();
+      if (handle(keyAction(*key), key->byte)) return text_.line;
+    }
+  }
+
+  // No key is tested for: bytes go in by groups of 16, or before the next action.
+  EditedLine readStandardInput() {
+    for (;;) {
+      std::uint8_t byte = 0;
+      if (!platform().readStdinByte(byte)) stopAtEndOfInput();
+      if (handle(byteAction(byte), byte)) return text_.line;
+    }
+  }
+
+  // True when the line is finished.
+  bool handle(Action action, std::uint8_t byte) {
+    if (action == Action::drop) return false;
+    if (action == Action::enterByte) {
+      if (group_.full()) putGroup();
+      group_.add(byte);
+      return false;
+    }
+    putGroup();
+    if (endsInsertMode(action)) text_.insert = false;
+    switch (action) {
+      case Action::finishLine:
+        finishLine();
+        return true;
+      case Action::breakLine:
+        stopAfterText();
+      case Action::ringBell:
+        ringBell();
+        return false;
+      case Action::toggleKeyLine:
+        runtime().keyLineOn = !runtime().keyLineOn;
+        drawKeyLine();
+        return false;
+      default:
+        if (!applyEdit(action, text_)) ringBell();
+        view_.show(text_);
+        return false;
+    }
+  }
+
+  void putGroup() {
+    if (group_.empty()) return;
+    if (!enterBytes(text_, group_.bytes())) ringBell();
+    group_.clear();
+    view_.show(text_);
+  }
+
+  void moveToEnd() {
+    moveEnd(text_);
+    view_.show(text_);
+  }
+
+  // Enter with the cursor inside the text counts as Enter at its end: the output that follows
+  // starts below the last row of the text, and the copy is the whole text. The cursor goes to the
+  // end first, so that a printer failure is reported after the text rather than over it.
+  void finishLine() {
+    moveToEnd();
+    open_.close();
+    copyLine();
+  }
+
+  // Standard output that is not the console gets the line it did not see typed; the printer
+  // gets it when print echo is on.
+  void copyLine() {
     const Runtime& rt = runtime();
+    const EditedLine& line = text_.line;
     if (!rt.consoleOut) {
-      for (int i = 0; i < line_.length; ++i) streamPutByte(line_.text[i]);
+      for (int i = 0; i < line.length; ++i) streamPutByte(line.text[i]);
     }
     if (rt.printerEcho) {
-      for (int i = 0; i < line_.length; ++i) {
-        if (DeviceResult error = platform().writePrinter(line_.text[i])) raiseError(error);
+      for (int i = 0; i < line.length; ++i) {
+        if (DeviceResult error = platform().writePrinter(line.text[i])) raiseError(error);
       }
     }
   }
 
-  EditedLine line_;
-  bool fromKeyboard_ = false;
-  bool shown_ = false;
+  // Ctrl+C: "*Break*" goes right after the text, wherever the cursor stood in it.
+  [[noreturn]] void stopAfterText() {
+    moveToEnd();
+    open_.close();
+    stopOnBreak();
+  }
+
+  // A break taken while waiting: "*Break*" where the cursor stands.
+  [[noreturn]] void stopWhereTheCursorStands() {
+    open_.close();
+    stopOnBreak();
+  }
+
+  // The bytes read for this line are lost; what was read is on the screen up to the report.
+  [[noreturn]] void stopAtEndOfInput() {
+    putGroup();
+    moveToEnd();
+    open_.close();
+    raiseError(error::inputPastEnd);
+  }
+
+  bool fromKeyboard_;
+  OpenLine open_;
+  LineText text_;
+  PendingGroup group_;
+  LineView view_;
 };
 
 }  // namespace
