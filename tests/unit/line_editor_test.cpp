@@ -327,8 +327,11 @@ TEST(LineEditor, TheKeyLineStaysWhileTheWindowScrolls) {
 }
 
 // Ends in RunEnded after the "Hit any key" wait, which takes the key typed after the break.
+// Runs the editor until the run ends; a key typed after the report answers the key wait.
 int runUntilEnd(const std::vector<Stroke>& keys, Console& console) {
   press(console.host, keys);
+  console.host.pauseTyping();
+  console.host.type("x");
   try {
     editLine();
   } catch (const RunEnded& end) {
@@ -340,7 +343,7 @@ int runUntilEnd(const std::vector<Stroke>& keys, Console& console) {
 
 TEST(LineEditor, CtrlCWritesBreakRightAfterTheText) {
   for (const std::vector<Stroke>& keys :
-       {std::vector<Stroke>{"145\x03", "x"}, std::vector<Stroke>{"145", kHome, kLeft, "\x03x"}}) {
+       {std::vector<Stroke>{"145\x03"}, std::vector<Stroke>{"145", kHome, kLeft, "\x03"}}) {
     Console console;
     openAfterPrompt();
     EXPECT_EQ(runUntilEnd(keys, console), 0);
@@ -358,6 +361,7 @@ class BreakWhenIdle : public MemoryPlatform {
     if (!broken_) {
       broken_ = true;
       events().request(events().breakRequest);
+      pauseTyping();
       type("x");  // for the key wait after the report
       return WaitResult::event;
     }
@@ -414,7 +418,7 @@ TEST(LineEditor, APrinterFailureAtEnterIsReportedAfterTheText) {
   openAfterPrompt();
   console.state.printerEcho = true;
   console.host.printerFailure = error::deviceTimeout;
-  EXPECT_EQ(runUntilEnd({"145", kHome, "\rx"}, console), 0);
+  EXPECT_EQ(runUntilEnd({"145", kHome, "\r"}, console), 0);
   EXPECT_EQ(console.row(1), "? 145");
   EXPECT_EQ(console.row(2).substr(0, 14), "Device timeout");
 }
