@@ -86,6 +86,39 @@ TEST_F(MainProgramTest, ResultScreenFor145And145Point6) {
   EXPECT_EQ(state.out.cursorColumn, 1);
 }
 
+// Records the bottom row each time a byte is echoed to the printer.
+class BottomRowWatch : public MemoryPlatform {
+ public:
+  DeviceResult writePrinter(std::uint8_t byte) override {
+    bottomRow.clear();
+    for (int c = 1; c <= 80; ++c) bottomRow += static_cast<char>(screen().at(25, c).byte);
+    return MemoryPlatform::writePrinter(byte);
+  }
+  std::string bottomRow;
+};
+
+TEST(KeyLine, LeftOnItIsDrawnAgainOnTheResultScreen) {
+  Runtime state;
+  RuntimeScope scope{state};
+  BottomRowWatch host;
+  host.type(
+      "\x14"
+      "145\r\x10"
+      "145.6\r");  // Ctrl+T, RX; Ctrl+P (echo on), TX
+  try {
+    startUp(host, mainModule());
+    runMainProgram();
+  } catch (const RunEnded&) {
+  }
+  std::string expected;
+  for (int key = 1; key <= 10; ++key) {
+    const std::string number = std::to_string(key);
+    expected += number + std::string(8 - number.size(), ' ');
+  }
+  EXPECT_EQ(host.bottomRow, expected);  // while the farewell was printed
+  EXPECT_NE(host.printerBytes.find("QZ0XY"), std::string::npos);
+}
+
 struct PatternCase {
   const char* keys;
   const char* rxBits;
