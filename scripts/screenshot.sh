@@ -14,7 +14,8 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 export DISPLAY=$display
 sleep 1
 
-LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -fa 'WenQuanYi Zen Hei Mono' -fs 13 \
+LANG=C.UTF-8 LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -fa 'DejaVu Sans Mono' -fd 'WenQuanYi Zen Hei' -fs 13 \
+  -xrm 'XTerm*allowSendEvents: true' \
   -bg black -fg grey85 -title dmcal -e sh -c "'$PWD/$binary'; sleep 30" &
 term=$!
 sleep 2
