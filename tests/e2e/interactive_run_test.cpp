@@ -104,6 +104,25 @@ TEST(InteractiveRun, CtrlCAfterTypingStopsWithBreakRightAfterTheText) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
 }
 
+TEST(InteractiveRun, OverflowReportWaitsForAKeyThenEndsWithStatusZero) {
+  PtySession run(utf8Terminal());
+  ASSERT_TRUE(atRxPrompt(run));
+  run.send("3E36\r145\r");
+  ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+  // The report follows an empty row; the address is the program's own.
+  EXPECT_EQ(run.screen().rowText(3, /*keepBlanks=*/true).substr(0, 2), "  ");
+  EXPECT_EQ(run.rowText(4), "");
+  EXPECT_EQ(run.rowText(5).substr(0, 55),
+            "Overflow in line 40 of module DMCAL    at address 1F2A:");
+  EXPECT_EQ(run.rowText(6), "");
+  EXPECT_EQ(run.rowText(7), "Hit any key to return to system");
+  const auto status = pressKeysUntilExit(run);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  EXPECT_TRUE(run.cursorVisible());
+}
+
 TEST(InteractiveRun, EndingSignalsRestoreTheTerminalAndEndByThatSignal) {
   for (int sig : {SIGTERM, SIGHUP}) {
     PtySession run(utf8Terminal());
