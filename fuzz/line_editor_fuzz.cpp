@@ -13,17 +13,24 @@
 //   bit 3  the printer fails
 //   bit 4  the prompt fills its row (the line opens at a pending wrap); else it is "? "
 //   bits 5-6  screen: 80 x 25, 40 x 25, 20 x 16, 80 x 25
+//   bit 7  at the keyboard, the stream is what a terminal sends: it goes through the key decoder
+//          (UTF-8), and each FF byte lets 100 ms pass, so that lone Escs and cut-off sequences
+//          time out
 // At the keyboard, a 00 byte starts a key without a byte: 00 00 is the interrupt key (Ctrl+C
 // reaching the editor), 00 s the key with scan code s; every other byte is typed as itself.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "calc/main_program.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/lineedit/line_editor.h"
 #include "console/output/screen_writer.h"
+#include "console/platform/key_decoder.h"
 #include "console/platform/keyboard_handler.h"
 #include "console/platform/memory_platform.h"
 #include "console/runtime.h"
@@ -55,13 +62,33 @@ void check(bool condition) {
 struct Setup {
   bool consoleIn, consoleOut, printerEcho, printerFails, fullPrompt;
   int width, height;
+  bool terminalBytes;
 };
 
 Setup readSetup(std::uint8_t byte) {
   static constexpr int kSizes[4][2] = {{80, 25}, {40, 25}, {20, 16}, {80, 25}};
   const int size = (byte >> 5) & 3;
   return Setup{(byte & 1) != 0,  (byte & 2) != 0, (byte & 4) != 0, (byte & 8) != 0,
-               (byte & 16) != 0, kSizes[size][0], kSizes[size][1]};
+               (byte & 16) != 0, kSizes[size][0], kSizes[size][1], (byte & 128) != 0};
+}
+
+void scriptTerminalBytes(MemoryPlatform& host, const std::uint8_t* data, std::size_t size) {
+  KeyDecoder decoder(CharsetFamily::utf8);
+  KeyDecoder::Clock::time_point now{};
+  std::vector<Key> keys;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= size; ++i) {
+    if (i < size && data[i] != 0xFF) continue;
+    decoder.feed(std::string_view(reinterpret_cast<const char*>(data + start), i - start), now,
+                 keys);
+    now += std::chrono::milliseconds(100);
+    decoder.expire(now, keys);
+    start = i + 1;
+  }
+  for (Key key : keys) {
+    check(key.hasByte() || key.scan != 0);
+    host.press(key, roleOf(key));
+  }
 }
 
 void scriptKeys(MemoryPlatform& host, const std::uint8_t* data, std::size_t size) {
@@ -150,7 +177,11 @@ void runOne(const std::uint8_t* data, std::size_t size) {
   host.consoleOut = setup.consoleOut;
   if (setup.printerFails) host.printerFailure = 24;
   if (setup.consoleIn) {
-    scriptKeys(host, data + 1, size - 1);
+    if (setup.terminalBytes) {
+      scriptTerminalBytes(host, data + 1, size - 1);
+    } else {
+      scriptKeys(host, data + 1, size - 1);
+    }
   } else {
     host.stdinBytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
   }

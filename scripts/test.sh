@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libvterm-dev)
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libvterm-dev
+  clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -24,9 +25,22 @@ run() {
   shift
   cmake -S . -B "$dir" -G Ninja -DDMCAL_BENCH=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs")
+  (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
+  passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")))
 }
+passed=0
 
 run build/release -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build/sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
+
+# The fuzz targets build with clang and run briefly here; long runs are made by hand.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+  -DDMCAL_FUZZ=ON -DDMCAL_TESTS=OFF >/dev/null
+cmake --build build/fuzz -j "$jobs"
+for target in build/fuzz/fuzz/*_fuzz; do
+  echo "fuzz smoke: $target"
+  "$target" -seed=1 -runs=20000 -max_len=4096 2>&1 | tail -n 1
+  passed=$((passed + 1))
+done
+echo "all: $passed passed, 0 failed"
