@@ -79,6 +79,38 @@ TEST(InteractiveRun, TypedFrequenciesGiveTheResultScreen) {
   EXPECT_TRUE(onlyOwnControlBytes(run.rawLog()));
 }
 
+// UTF-8 bytes of the non-blank characters on the screen.
+std::size_t shownBytes(const PtySession& run) {
+  std::size_t bytes = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const std::string chars = run.cell(row, column).chars;
+      if (chars != " ") bytes += chars.size();
+    }
+  }
+  return bytes;
+}
+
+// Over the whole run the terminal gets little more than the characters it shows: the opening
+// screen with both typed lines, then the result screen. The table is sparse (eight characters a
+// row across 55 columns), so cursor moves cost more than the characters between them; the bound
+// guards against a mirror that redraws or moves wastefully.
+TEST(InteractiveRun, SendsAtMostTwiceTheBytesItShows) {
+  PtySession run(utf8Terminal());
+  ASSERT_TRUE(atRxPrompt(run));
+  run.send("145\r");
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));
+  run.send("145.6");
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "? 145.6"; }));
+  const std::size_t opening = shownBytes(run);
+  run.send("\r");
+  ASSERT_TRUE(run.waitExit());
+  const std::size_t shown = opening + shownBytes(run);
+  RecordProperty("terminal_bytes", static_cast<int>(run.bytesReceived()));
+  RecordProperty("shown_bytes", static_cast<int>(shown));
+  EXPECT_LE(2 * run.bytesReceived(), 5 * shown);
+}
+
 TEST(InteractiveRun, RoundedCodeForRx144Point01) {
   PtySession run(utf8Terminal());
   ASSERT_TRUE(atRxPrompt(run));

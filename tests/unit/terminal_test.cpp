@@ -82,7 +82,7 @@ TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
     EXPECT_EQ(t.c_lflag & (ICANON | ECHO | IEXTEN), 0u);
     EXPECT_NE(t.c_lflag & ISIG, 0u);
     EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IXON | IXOFF), 0u);
-    EXPECT_EQ(t.c_oflag & OPOST, before.c_oflag & OPOST);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);  // the mirror's bytes reach the terminal as sent
     EXPECT_EQ(t.c_cc[VQUIT], _POSIX_VDISABLE);
     EXPECT_EQ(t.c_cc[VINTR], before.c_cc[VINTR]);
     EXPECT_EQ(t.c_cc[VSUSP], before.c_cc[VSUSP]);

@@ -33,11 +33,9 @@ termios rawFrom(const termios& saved) {
   // condition is not a key and parity errors are not marked.
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | IXANY | ISTRIP |
                                         BRKINT | INPCK | PARMRK);
-  // Output: OPOST and ONLCR stay as they were, so that anything else that reaches the
-  // terminal during the run (standard error) still starts its lines in column 1. The mirror
-  // never relies on that: it sends LF only where a CR before it makes no difference. The
-  // translations that would move the cursor behind the mirror's back go.
-  raw.c_oflag &= ~static_cast<tcflag_t>(OCRNL | ONOCR | ONLRET);
+  // Output: no processing at all. Every byte the mirror sends is meant as it stands; with ONLCR
+  // on, each of its CR LF pairs would reach the terminal as CR CR LF.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   // Control: 8-bit characters.
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
   raw.c_cflag |= CS8;
