@@ -6,29 +6,16 @@
 #include <string>
 
 #include "console/lifecycle/lifecycle.h"
-#include "console/platform/memory_platform.h"
-#include "console/runtime.h"
+#include "runtime_fixture.h"
 
 namespace dmcal {
 namespace {
 
-class MainProgramTest : public ::testing::Test {
+class MainProgramTest : public ::testing::Test, public runtime_testing::RuntimeFixture {
  protected:
   int run(std::string_view keys) {
-    host.type(keys);
-    try {
-      startUp(host, mainModule());
-      runMainProgram();
-    } catch (const RunEnded& end) {
-      return end.status;
-    }
-    return -1;
-  }
-  std::string row(int r) {
-    std::string text;
-    for (int c = 1; c <= 80; ++c) text += static_cast<char>(host.screen().at(r, c).byte);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    platform.type(keys);
+    return RuntimeFixture::run();
   }
   // The table row as the program lays it out: bit number from column 15, "=" in 19, the RX bit
   // in column 24; again from column 47, "=" in 51, the TX bit in column 55.
@@ -48,10 +35,6 @@ class MainProgramTest : public ::testing::Test {
     for (int r = firstRow; r < firstRow + 15; ++r) out += row(r)[rx ? 23 : 54];
     return out;
   }
-
-  Runtime state;
-  RuntimeScope scope{state};
-  MemoryPlatform host;
 };
 
 TEST_F(MainProgramTest, OpeningScreenLeavesTheCursorAfterThePrompts) {
@@ -105,11 +88,10 @@ TEST(KeyLine, LeftOnItIsDrawnAgainOnTheResultScreen) {
       "\x14"
       "145\r\x10"
       "145.6\r");  // Ctrl+T, RX; Ctrl+P (echo on), TX
-  try {
+  runtime_testing::statusOf([&] {
     startUp(host, mainModule());
     runMainProgram();
-  } catch (const RunEnded&) {
-  }
+  });
   std::string expected;
   for (int key = 1; key <= 10; ++key) {
     const std::string number = std::to_string(key);

@@ -7,22 +7,19 @@
 #include <bit>
 #include <string>
 
-#include "calc/main_program.h"
-#include "console/lifecycle/lifecycle.h"
-#include "console/platform/memory_platform.h"
-#include "console/runtime.h"
+#include "runtime_fixture.h"
 
 namespace dmcal {
 namespace {
 
 constexpr InputItemList kOneSingle = {{0x02, 0x00}, 0x00, {kInputTypeSingle}};
 
-class NumericInputTest : public ::testing::Test {
+class NumericInputTest : public ::testing::Test, public runtime_testing::RuntimeFixture {
  protected:
   void start(bool consoleIn = true, bool consoleOut = true) {
-    host.consoleIn = consoleIn;
-    host.consoleOut = consoleOut;
-    startUp(host, mainModule());
+    platform.consoleIn = consoleIn;
+    platform.consoleOut = consoleOut;
+    RuntimeFixture::start();
   }
   // One input statement into `variable`; false when the script ran out first.
   bool input(float& variable) {
@@ -35,16 +32,6 @@ class NumericInputTest : public ::testing::Test {
       return false;
     }
   }
-  std::string row(int r) {
-    std::string text;
-    for (int c = 1; c <= 80; ++c) text += static_cast<char>(host.screen().at(r, c).byte);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-
-  Runtime state;
-  RuntimeScope scope{state};
-  MemoryPlatform host;
 };
 
 struct AcceptCase {
@@ -56,7 +43,7 @@ class AcceptTest : public NumericInputTest, public ::testing::WithParamInterface
 
 TEST_P(AcceptTest, StoresTheNumberOfAnAcceptedLine) {
   start();
-  host.type(std::string(GetParam().typed) + "\r");
+  platform.type(std::string(GetParam().typed) + "\r");
   float variable = -1;
   ASSERT_TRUE(input(variable));
   EXPECT_EQ(std::bit_cast<std::uint32_t>(variable), GetParam().bits) << variable;
@@ -81,7 +68,7 @@ class RejectTest : public NumericInputTest, public ::testing::WithParamInterface
 TEST_P(RejectTest, AnswersWithRedoFromStartAndKeepsTheVariable) {
   const RejectCase c = GetParam();
   start();
-  host.type(std::string(c.typed) + "\r");
+  platform.type(std::string(c.typed) + "\r");
   float variable = 7;
   EXPECT_FALSE(input(variable));  // waits for the new attempt
   EXPECT_EQ(variable, 7);
@@ -108,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, RejectTest,
 
 TEST_F(NumericInputTest, ALaterGoodLineReplacesTheValue) {
   start();
-  host.type("x\r146.25\r");
+  platform.type("x\r146.25\r");
   float variable = 0;
   ASSERT_TRUE(input(variable));
   EXPECT_EQ(variable, 146.25f);
@@ -117,10 +104,10 @@ TEST_F(NumericInputTest, ALaterGoodLineReplacesTheValue) {
 
 TEST_F(NumericInputTest, RedirectedOutputGetsThePromptTheLineAndCrLf) {
   start(/*consoleIn=*/true, /*consoleOut=*/false);
-  host.type("abc\r145\r");
+  platform.type("abc\r145\r");
   float variable = 0;
   ASSERT_TRUE(input(variable));
-  EXPECT_EQ(host.stdoutBytes, "? abc\r\n\r\nRedo from start\r\n? 145\r\n");
+  EXPECT_EQ(platform.stdoutBytes, "? abc\r\n\r\nRedo from start\r\n? 145\r\n");
   // The screen shows only the typed text, each line ended on the screen too.
   EXPECT_EQ(row(1), "abc");
   EXPECT_EQ(row(2), "145");
@@ -128,14 +115,14 @@ TEST_F(NumericInputTest, RedirectedOutputGetsThePromptTheLineAndCrLf) {
 }
 
 TEST_F(NumericInputTest, RedirectedInputAndOutputReadCrEndedLines) {
-  host.stdinBytes = "145.6\r\n146.2\r\n";
+  platform.stdinBytes = "145.6\r\n146.2\r\n";
   start(/*consoleIn=*/false, /*consoleOut=*/false);
   float rx = 0, tx = 0;
   ASSERT_TRUE(input(rx));
   ASSERT_TRUE(input(tx));
   EXPECT_EQ(rx, 145.6f);
   EXPECT_EQ(tx, 146.2f);
-  EXPECT_EQ(host.stdoutBytes, "? 145.6\r\n? 146.2\r\n");
+  EXPECT_EQ(platform.stdoutBytes, "? 145.6\r\n? 146.2\r\n");
 }
 
 }  // namespace

@@ -4,11 +4,8 @@
 
 #include <string>
 
-#include "calc/main_program.h"
-#include "console/lifecycle/lifecycle.h"
 #include "console/output/console_output.h"
-#include "console/platform/memory_platform.h"
-#include "console/runtime.h"
+#include "runtime_fixture.h"
 
 namespace dmcal {
 namespace {
@@ -16,26 +13,15 @@ namespace {
 constexpr ItemEnding stay = ItemEnding::stay;
 constexpr ItemEnding endLine = ItemEnding::endLine;
 
-class OutputTest : public ::testing::Test {
+class OutputTest : public ::testing::Test, public runtime_testing::RuntimeFixture {
  protected:
   void start(bool consoleOut = true) {
-    host.consoleOut = consoleOut;
-    startUp(host, mainModule());
-  }
-  std::string row(int r) const {
-    std::string text;
-    const ScreenGrid& grid = const_cast<MemoryPlatform&>(host).screen();
-    for (int c = 1; c <= grid.width(); ++c) text += static_cast<char>(grid.at(r, c).byte);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    platform.consoleOut = consoleOut;
+    RuntimeFixture::start();
   }
   int cursorRow() const { return state.out.cursorRow; }
   int cursorColumn() const { return state.out.cursorColumn; }
   void moveTo(int column) { tabTo(column), printString("", stay); }
-
-  Runtime state;
-  RuntimeScope scope{state};
-  MemoryPlatform host;
 };
 
 TEST_F(OutputTest, ItemThatFitsExactlyStaysAndLeavesAPendingWrap) {
@@ -109,7 +95,7 @@ TEST_F(OutputTest, NumberItemsCarryASignPositionAndATrailingSpace) {
 TEST_F(OutputTest, BottomOfTheWindowScrollsRowsAboveButNotTheLastRow) {
   start();
   clearScreen(-1);
-  host.screen().at(25, 1).byte = 'K';
+  platform.screen().at(25, 1).byte = 'K';
   for (int i = 1; i <= 24; ++i) printString(std::to_string(i), endLine);
   EXPECT_EQ(row(1), "2");
   EXPECT_EQ(row(23), "24");
@@ -121,7 +107,7 @@ TEST_F(OutputTest, BottomOfTheWindowScrollsRowsAboveButNotTheLastRow) {
 TEST_F(OutputTest, ClearScreenBlanksEveryRowAndHomesTheCursor) {
   start();
   for (int i = 0; i < 30; ++i) printString(std::string(80, 'x'), stay);
-  host.screen().at(25, 3).byte = 'K';
+  platform.screen().at(25, 3).byte = 'K';
   clearScreen(-1);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), "") << "row " << r;
   EXPECT_EQ(cursorRow(), 1);
@@ -135,8 +121,8 @@ TEST_F(OutputTest, StreamModeWritesBytesAndCrLfWithoutWrapping) {
   tabTo(10);
   printString("RX=", stay);
   printString(std::string(90, 'b'), endLine);  // starts beyond column 1: a new line first
-  EXPECT_EQ(host.stdoutBytes, std::string(45, 'a') + "\r\n" + std::string(9, ' ') + "RX=\r\n" +
-                                  std::string(90, 'b') + "\r\n");
+  EXPECT_EQ(platform.stdoutBytes, std::string(45, 'a') + "\r\n" + std::string(9, ' ') + "RX=\r\n" +
+                                      std::string(90, 'b') + "\r\n");
   EXPECT_EQ(row(1), "");
 }
 
@@ -147,7 +133,7 @@ TEST_F(OutputTest, PrintEchoCopiesScreenBytesAndLineEndsToThePrinter) {
   printString("ab", stay);
   tabTo(5);
   printString("c", endLine);
-  EXPECT_EQ(host.printerBytes, "ab  c\r\n");
+  EXPECT_EQ(platform.printerBytes, "ab  c\r\n");
 }
 
 }  // namespace
