@@ -50,3 +50,17 @@ PY
 
 rss() { $detach /usr/bin/time -f '%M' "$@" <"$work/input" 2>&1 >/dev/null | tail -n 1; }
 echo "peak RSS: dmcal $(rss "$binary") KiB, hello $(rss "$work/hello") KiB"
+
+# An interactive run (145 and 145.6 typed) in a pseudo-terminal: bytes the terminal received
+# against the UTF-8 bytes of the non-blank characters it showed.
+e2e=$(dirname "$binary")/tests/dmcal_e2e
+if [ -x "$e2e" ]; then
+  "$e2e" --gtest_filter='InteractiveRun.SendsAtMostTwiceTheBytesItShows' \
+    --gtest_output="json:$work/e2e.json" >/dev/null
+  python3 - "$work/e2e.json" <<'PY'
+import json, sys
+case = json.load(open(sys.argv[1]))["testsuites"][0]["testsuite"][0]
+sent, shown = int(case["terminal_bytes"]), int(case["shown_bytes"])
+print(f"interactive run: {sent} bytes to the terminal for {shown} bytes shown, ratio {sent/shown:.2f}")
+PY
+fi
