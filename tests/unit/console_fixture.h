@@ -2,10 +2,13 @@
 // directly. The platform's flags are set before start-up reads them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "calc/main_program.h"
 #include "console/lifecycle/lifecycle.h"
+#include "console/lineedit/line_editor.h"
 #include "console/platform/memory_platform.h"
 #include "console/runtime.h"
 
@@ -51,5 +54,16 @@ class ConsoleOf {
 };
 
 using Console = ConsoleOf<>;
+
+// Runs the line editor until the run ends (a break or an error); the status it ended with.
+inline int editUntilRunEnds() {
+  try {
+    editLine();
+  } catch (const RunEnded& end) {
+    return end.status;
+  }
+  ADD_FAILURE() << "the run did not end";
+  return -1;
+}
 
 }  // namespace dmcal

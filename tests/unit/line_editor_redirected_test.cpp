@@ -81,20 +81,10 @@ TEST(RedirectedInput, AGroupPastTheLimitIsRefusedWithOneBell) {
   EXPECT_EQ(console.host.stdoutBytes, "\x07" + std::string(244, 'x'));
 }
 
-int runUntilEnd() {
-  try {
-    editLine();
-  } catch (const RunEnded& end) {
-    return end.status;
-  }
-  ADD_FAILURE() << "the run did not end";
-  return -1;
-}
-
 TEST(RedirectedInput, TheEndOfInputRaisesError62AndLosesTheLine) {
   Console console({.consoleIn = false, .consoleOut = false});
   console.host.stdinBytes = "145\n";
-  EXPECT_EQ(runUntilEnd(), 0);
+  EXPECT_EQ(editUntilRunEnds(), 0);
   const std::string& out = console.host.stdoutBytes;
   EXPECT_EQ(out.substr(0, 24), "\r\nInput past end of file");
   EXPECT_EQ(out.find("145"), std::string::npos);
@@ -106,7 +96,7 @@ TEST(RedirectedInput, OnTheConsoleTheReportFollowsTheTextReadSoFar) {
   console.host.stdinBytes =
       "12345"
       "\x0B";
-  EXPECT_EQ(runUntilEnd(), 0);
+  EXPECT_EQ(editUntilRunEnds(), 0);
   EXPECT_EQ(console.row(1), "12345");
   EXPECT_EQ(console.row(2).substr(0, 22), "Input past end of file");
 }

@@ -332,13 +332,7 @@ int runUntilEnd(const std::vector<Stroke>& keys, Console& console) {
   press(console.host, keys);
   console.host.pauseTyping();
   console.host.type("x");
-  try {
-    editLine();
-  } catch (const RunEnded& end) {
-    return end.status;
-  }
-  ADD_FAILURE() << "the run did not end";
-  return -1;
+  return editUntilRunEnds();
 }
 
 TEST(LineEditor, CtrlCWritesBreakRightAfterTheText) {
