@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/platform/grid_dump.h"
 #include "console/platform/key_decoder.h"
 #include "console/platform/keyboard_thread.h"
 #include "console/platform/signals.h"
@@ -100,6 +101,7 @@ void PosixPlatform::present() {
   display_->mirror.render(grid_, frame);
   if (bellPending_ || display_->keyboard->typeAhead().takeOverflow()) frame += '\a';
   bellPending_ = false;
+  dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;
   if (display_->terminal.writeAll(frame) != 0) hangUp();
 }
