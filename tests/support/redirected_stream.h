@@ -220,12 +220,13 @@ class Parser {
   }
 
   bool tableRow(int bit) {
-    const std::string number = " " + std::to_string(bit) + " ";
-    const std::string pad = bit < 10 ? " " : "";
+    std::string number = " ";
+    number.append(std::to_string(bit)).append(bit < 10 ? "  " : " ");  // " 9 " and a tab blank
     for (const char* rx : {"0", "1"}) {
       for (const char* tx : {"0", "1"}) {
-        const std::string row = std::string(14, ' ') + number + pad + "=   " + " " + rx + " " +
-                                std::string(21, ' ') + number + pad + "=  " + " " + tx + " ";
+        std::string row(14, ' ');
+        row.append(number).append("=    ").append(rx).append(" ").append(21, ' ');
+        row.append(number).append("=   ").append(tx).append(" ");
         if (take(row) && take(kCrLf)) return true;
       }
     }
