@@ -14,6 +14,9 @@ void waitForAnyKey() {
   host.shortPause();
   host.flushKeys();
   while (host.waitForKeyOrEvent() != WaitResult::key || !host.keyAvailable()) {
+    // A break or pause key pressed here is discarded, as the keyboard handler does on the PC;
+    // the request it left must not wake the wait again at once.
+    host.events().eventPending.store(0, std::memory_order_relaxed);
   }
   host.takeKey();
   writeNewline();
