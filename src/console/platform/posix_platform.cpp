@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/platform/grid_dump.h"
 #include "console/platform/key_decoder.h"
 #include "console/platform/keyboard_thread.h"
 #include "console/platform/signals.h"
@@ -29,24 +30,26 @@ void restoreTerminalFromSignal() {
 
 }  // namespace
 
-// Everything that exists only when a terminal is the screen. Members are declared in the order
-// they come up; they go down in reverse: signals first, then the keyboard, then raw mode.
+// Everything that exists only when a terminal is the screen. Members go down in the reverse of
+// their order here: raw mode first, then the keyboard, then the signal handlers. Raw mode lies
+// wholly inside the time the handlers are in, so a Ctrl+C or Ctrl+Z typed while the run starts
+// or ends never meets the default action with the terminal still raw; and the handlers go last,
+// so the time in which that action ends the process is only the return from main.
 struct PosixPlatform::Display {
   Display(Terminal tty, KeyboardEvents& events)
-      : terminal(std::move(tty)),
-        charset(environmentCharset()),
-        mirror(CellEncoder(charset)),
-        raw(terminal.enterRawMode()) {
+      : terminal(std::move(tty)), charset(environmentCharset()), mirror(CellEncoder(charset)) {
     keyboard = std::make_unique<KeyboardThread>(terminal.fd(), KeyDecoder(charset.family), events);
     signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
+    if (std::optional<Terminal::RawMode> mode = terminal.enterRawMode())
+      raw.emplace(std::move(*mode));
   }
 
   Terminal terminal;
   TerminalCharset charset;
   TerminalMirror mirror;
-  std::optional<Terminal::RawMode> raw;
+  std::optional<SignalGuard> signals;  // up after the keyboard: it needs its wake-up pipe
   std::unique_ptr<KeyboardThread> keyboard;
-  std::optional<SignalGuard> signals;
+  std::optional<Terminal::RawMode> raw;
   std::string frame;
 };
 
@@ -100,6 +103,7 @@ void PosixPlatform::present() {
   display_->mirror.render(grid_, frame);
   if (bellPending_ || display_->keyboard->typeAhead().takeOverflow()) frame += '\a';
   bellPending_ = false;
+  dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;
   if (display_->terminal.writeAll(frame) != 0) hangUp();
 }

@@ -42,6 +42,10 @@ termios rawFrom(const termios& saved) {
   // Local: no line editing and no echo, no extended input processing (Ctrl+V and Ctrl+O are
   // keys of the line editor). ISIG stays on: Ctrl+C is SIGINT, Ctrl+Z suspends.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
+  // NOFLSH: the terminal driver would otherwise throw away its queues when Ctrl+C or Ctrl+Z
+  // raise their signals, and with the output queue the part of a frame not yet shown, so that
+  // the screen no longer is what the mirror drew.
+  raw.c_lflag |= NOFLSH;
   // Control characters: Ctrl+\ is no quit key, it reaches the program as its byte (1C). VINTR
   // and VSUSP are kept. Where the system has them, the delayed-suspend and status keys go too
   // (they are Ctrl+Y and Ctrl+T, both line-editor keys).

@@ -1,0 +1,41 @@
+// The key wait after a report ("Hit any key to return to system") when the keys pressed there
+// are the event keys: break and pause are taken by the keyboard and do not end the wait,
+// and the wait stays a wait: the program does not spin round it, redrawing the screen each time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "grid_replay.h"
+#include "pty_session.h"
+
+namespace dmcal::test {
+namespace {
+
+TEST(KeyWait, EventKeysLeaveTheWaitBlocked) {
+  const std::string grid = ::testing::TempDir() + "dmcal_key_wait_" + std::to_string(getpid());
+  unlink(grid.c_str());
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = {{"LC_ALL", "C.UTF-8"}, {"DMCAL_DEBUG_GRID", grid}};
+  PtySession run(options);
+  ASSERT_TRUE(run.waitForText("?"));
+  run.send("\x03");
+  ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+  for (const char* key : {"\x13", "\x03", "\x13"}) {  // Ctrl+S, Ctrl+C, Ctrl+S
+    run.send(key);
+    run.pumpFor(std::chrono::milliseconds(150));
+    ASSERT_FALSE(run.waitExit(std::chrono::milliseconds(0))) << "an event key ended the wait";
+  }
+  std::string error;
+  const std::size_t presents = readGridDump(grid, error).size();
+  // Each wake-up presents once; a spinning wait would have presented thousands of times.
+  EXPECT_LT(presents, 20u);
+  run.send("x");
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  unlink(grid.c_str());
+}
+
+}  // namespace
+}  // namespace dmcal::test

@@ -1,0 +1,238 @@
+// The terminal's character set as the locale names it (UTF-8, a GB18030 locale, the plain C
+// locale), a terminal that is never asked anything, and a terminal that goes away in the middle
+// of a run: its master side closed while the program waits for a key or while its output is
+// stuck, with the hang-up signal taken or held off.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "../support/redirected_stream.h"
+#include "pty_session.h"
+#include "terminal_bytes.h"
+
+namespace dmcal::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string golden(const std::string& name) {
+  std::ifstream file(std::string(DMCAL_TEST_DATA) + "/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+PtyOptions withLocale(std::vector<std::pair<std::string, std::string>> env) {
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = std::move(env);
+  return options;
+}
+
+// Types both frequencies once the editor waits and lets the run end.
+std::optional<ExitStatus> completeRun(PtySession& run) {
+  if (!run.waitFor(
+          [](const PtySession& s) { return s.rawLog().find("\x1b[?25h") != std::string::npos; })) {
+    return std::nullopt;
+  }
+  run.send("145\r145.6\r");
+  return run.waitExit();
+}
+
+TEST(Locale, Utf8AndTheCLocaleShowTheSameScreen) {
+  for (const auto& env : {std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C.UTF-8"}},
+                          {{"LC_ALL", "C"}},
+                          {{"LC_ALL", ""}, {"LC_CTYPE", ""}, {"LANG", ""}}}) {
+    PtySession run(withLocale(env));
+    const auto status = completeRun(run);
+    ASSERT_TRUE(status) << env.front().second;
+    EXPECT_EQ(*status, ExitStatus::withCode(0));
+    EXPECT_EQ(run.screenText(), golden("result_145_145.6.txt")) << env.front().second;
+    EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true), "") << env.front().second;
+    EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  }
+}
+
+// A GB18030 locale made for the tests (the machine may have none installed), kept in the temporary
+// directory for later runs; empty when the locale tools are missing. Made under a name of its own
+// and renamed, so that tests running side by side never see half of one.
+std::string gb18030LocaleDir() {
+  const std::string dir = ::testing::TempDir() + "dmcal-test-locales";
+  const std::string locale = dir + "/zh_CN.GB18030";
+  struct stat st {};
+  if (stat((locale + "/LC_CTYPE").c_str(), &st) == 0) return dir;
+  mkdir(dir.c_str(), 0755);
+  const std::string building = locale + "." + std::to_string(getpid());
+  const std::string command = "localedef -i zh_CN -f GB18030 " + building + " >/dev/null 2>&1";
+  [[maybe_unused]] const int ignored = std::system(command.c_str());
+  if (rename(building.c_str(), locale.c_str()) != 0) {
+    [[maybe_unused]] const int removed = std::system(("rm -rf " + building).c_str());
+  }
+  return stat((locale + "/LC_CTYPE").c_str(), &st) == 0 ? dir : std::string();
+}
+
+TEST(Locale, Gb18030TerminalGetsTheGbBytesThemselves) {
+  const std::string dir = gb18030LocaleDir();
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
+  PtySession run(withLocale({{"LOCPATH", dir}, {"LC_ALL", "zh_CN.GB18030"}}));
+  const auto status = completeRun(run);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  const std::string& log = run.rawLog();
+  // The texts' GB2312 bytes as they stand, and none of their UTF-8 forms.
+  for (std::string_view text : {std::string_view("\xB1\xBE\xC8\xED\xBC\xFE\xD3\xC9QZ0XY"),
+                                std::string_view("\xBD\xD3\xCA\xD5RX="),
+                                std::string_view("QZ0XY\xD7\xA3\xB8\xF7\xCE\xBBHAM")}) {
+    EXPECT_NE(log.find(text), std::string::npos);
+  }
+  EXPECT_EQ(log.find("\xE6\x9C\xAC"), std::string::npos);  // 本 in UTF-8
+  EXPECT_EQ(checkTerminalBytes(log, 25, 80, false), "");
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
+// The program asks the terminal nothing (no device attributes, no cursor report, no colour
+// query): a terminal that never answers changes nothing. Every sequence it sends is of its own
+// list, and an emulator fed all of it has nothing to answer.
+TEST(Locale, TheProgramSendsNoQueries) {
+  PtySession run(withLocale({{"LC_ALL", "C.UTF-8"}}));
+  ASSERT_TRUE(run.waitForText("?"));
+  // The key line, a rejected line, keys that ring the bell, two accepted lines.
+  run.send(
+      "\x14"
+      "abc\r\x1b[A\x1b[5~\r145\r");
+  ASSERT_TRUE(run.waitExit());
+  EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true), "");
+  EmulatedScreen fresh(25, 80);
+  fresh.feed(run.rawLog());
+  EXPECT_EQ(fresh.takeReplies(), "");
+}
+
+// The program as the session leader of a new terminal, reached only through the master side,
+// which the test can close: the terminal going away as a window closes.
+class LeaderRun {
+ public:
+  explicit LeaderRun(bool holdHangUp, int rows = 25, int columns = 80) {
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(columns);
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) return;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    pid_ = fork();
+    if (pid_ == 0) {
+      login_tty(slave);
+      for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+      sigset_t mask;
+      sigemptyset(&mask);
+      if (holdHangUp) sigaddset(&mask, SIGHUP);  // held off: only the read or write can tell
+      sigprocmask(SIG_SETMASK, &mask, nullptr);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(DMCAL_BINARY, DMCAL_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(slave);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+  ~LeaderRun() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+
+  // Reads the program's output until `text` has come.
+  bool readUntil(std::string_view text) {
+    const auto deadline = Clock::now() + 10s;
+    while (log_.find(text) == std::string::npos && Clock::now() < deadline) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 50) == 1) {
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        log_.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    return log_.find(text) != std::string::npos;
+  }
+  // Types what the terminal takes now; the rest is lost, as keys typed into a full buffer are.
+  void type(std::string_view bytes) {
+    [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
+  }
+  void closeTerminal() {
+    close(master_);
+    master_ = -1;
+  }
+  std::optional<ExitStatus> waitExit(std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(status) ? ExitStatus::withCode(WEXITSTATUS(status))
+                                    : ExitStatus::bySignal(WTERMSIG(status));
+        return status_;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    return std::nullopt;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string log_;
+  std::optional<ExitStatus> status_;
+};
+
+TEST(TerminalGoesAway, WhileTheProgramWaitsForAKey) {
+  for (bool holdHangUp : {false, true}) {
+    LeaderRun run(holdHangUp);
+    ASSERT_TRUE(run.readUntil("\x1b[?25h"));
+    run.type("14");
+    run.closeTerminal();
+    const auto status = run.waitExit();
+    ASSERT_TRUE(status) << "the program outlived its terminal; hang-up held off: " << holdHangUp;
+    // By the hang-up signal, or, with it held off, by the end the lost terminal gives.
+    EXPECT_TRUE(*status == ExitStatus::bySignal(SIGHUP) || *status == ExitStatus::withCode(129))
+        << toString(*status);
+    std::printf("hang-up %s: %s\n", holdHangUp ? "held off" : "taken", toString(*status).c_str());
+  }
+}
+
+TEST(TerminalGoesAway, WhileItsOutputIsStuck) {
+  for (bool holdHangUp : {false, true}) {
+    LeaderRun run(holdHangUp, 255, 255);
+    ASSERT_TRUE(run.readUntil("\x1b[?25h"));
+    // Nothing is read any more: typed lines and the full redraws after each resize signal fill
+    // the terminal's output queue until the program's writes block; then the terminal goes.
+    std::string line(200, 'x');
+    line.push_back('\x15');  // Ctrl+U: the line goes again
+    for (int i = 0; i < 300; ++i) {
+      run.type(line);
+      kill(run.pid(), SIGWINCH);
+      std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    run.closeTerminal();
+    const auto status = run.waitExit();
+    ASSERT_TRUE(status) << "the program outlived its terminal; hang-up held off: " << holdHangUp;
+    EXPECT_TRUE(*status == ExitStatus::bySignal(SIGHUP) || *status == ExitStatus::withCode(129))
+        << toString(*status);
+    std::printf("hang-up %s: %s\n", holdHangUp ? "held off" : "taken", toString(*status).c_str());
+  }
+}
+
+}  // namespace
+}  // namespace dmcal::test

@@ -1,0 +1,43 @@
+// Runs the real binary once without a terminal, as a script would: standard input from bytes,
+// standard output and error captured (or sent to a failing device), in a session of its own so
+// that it has no controlling terminal and never reaches the terminal the tests run in. The run is
+// killed when it outlives its timeout, which the caller reports as a hang.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace dmcal::test {
+
+enum class StdinMode { bytes, closed };
+enum class StdoutMode { capture, devFull, closedPipe, closed };
+
+struct ProcessOptions {
+  std::vector<std::string> argv;  // argv[0] is the binary
+  // Set over the test's environment (from which every DMCAL_* variable and NO87 are removed).
+  std::vector<std::pair<std::string, std::string>> env;
+  StdinMode stdinMode = StdinMode::bytes;
+  std::string stdinBytes;
+  StdoutMode stdoutMode = StdoutMode::capture;
+  bool newSession = true;  // setsid(): no controlling terminal, /dev/tty cannot be opened
+  std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::chrono::milliseconds timeout{20000};
+};
+
+struct ProcessResult {
+  std::optional<ExitStatus> status;  // nullopt: killed after the timeout
+  std::string out;
+  std::string err;
+};
+
+ProcessResult runProcess(const ProcessOptions& options);
+
+// The options for a plain run of dmcal with `input` as standard input.
+ProcessOptions dmcalWithInput(std::string input);
+
+}  // namespace dmcal::test
