@@ -33,8 +33,11 @@ Printer::~Printer() {
 DeviceResult Printer::write(std::uint8_t byte) {
   if (path_ == nullptr || *path_ == '\0') return 24;  // no printer attached: Device timeout
   if (fd_ < 0) {
-    fd_ = ::open(path_, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+    // Opened without waiting: a FIFO that nobody reads is a printer that is not there (ENXIO),
+    // not one to wait for forever. The writes then wait as a slow printer makes them.
+    fd_ = ::open(path_, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd_ < 0) return deviceErrorFor(errno);
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   }
   for (;;) {
     const ssize_t n = ::write(fd_, &byte, 1);
