@@ -1,10 +1,12 @@
 // A whole run of the program on the in-memory platform with the fuzzer's bytes as redirected
 // standard input. The first byte chooses where standard output goes (bit 0: the screen) and,
-// with the next two, the screen's size; the rest is standard input.
+// with the next two, the screen's size; the rest is standard input, or, with bit 1 also set,
+// keys typed at the keyboard (printer echo, pause and break keys included).
 //
-// Every run must end by itself with status 0. A redirected standard output must be a well-formed
-// run (tests/support/redirected_stream.h); with the screen as standard output nothing reaches the
-// stream and the cursor stays on the screen.
+// Every run must end by itself with status 0 (a keyboard run may also stop because its keys ran
+// out). A redirected standard output must be a well-formed run (tests/support/redirected_stream.h);
+// with the screen as standard output nothing reaches the stream and the cursor stays on the
+// screen.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ namespace {
 
 struct Setup {
   bool consoleOut = false;
+  bool keyboard = false;
   int width = 80;
   int height = 25;
   std::string input;
@@ -35,6 +38,7 @@ Setup setupFrom(const std::uint8_t* data, std::size_t size) {
   std::size_t header = 0;
   if (size >= 3 && (data[0] & 0x01) != 0) {
     setup.consoleOut = true;
+    setup.keyboard = (data[0] & 0x02) != 0;
     setup.width = 1 + data[1] % 255;
     setup.height = 2 + data[2] % 254;  // the text window needs a row above the key line
     header = 3;
@@ -63,9 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dmcal::Runtime state;
   dmcal::RuntimeScope scope(state);
   dmcal::MemoryPlatform host(setup.width, setup.height);
-  host.consoleIn = false;
+  host.consoleIn = setup.keyboard;
   host.consoleOut = setup.consoleOut;
-  host.stdinBytes = setup.input;
+  if (setup.keyboard) {
+    host.type(setup.input);
+  } else {
+    host.stdinBytes = setup.input;
+  }
   int status = -1;
   try {
     dmcal::startUp(host, dmcal::mainModule());
@@ -73,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     failRun("the main program returned");
   } catch (const dmcal::RunEnded& end) {
     status = end.status;
+  } catch (const dmcal::ScriptExhausted&) {
+    if (!setup.keyboard) failRun("waited for a key with no keyboard");
+    status = 0;
   }
   if (status != 0) failRun("status " + std::to_string(status));
   if (!host.stderrBytes.empty()) failRun("wrote to standard error");

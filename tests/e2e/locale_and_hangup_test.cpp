@@ -85,7 +85,11 @@ std::string gb18030LocaleDir() {
 TEST(Locale, Gb18030TerminalGetsTheGbBytesThemselves) {
   const std::string dir = gb18030LocaleDir();
   if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
-  PtySession run(withLocale({{"LOCPATH", dir}, {"LC_ALL", "zh_CN.GB18030"}}));
+  // LOCPATH makes glibc keep 40 bytes that a leak checker would report; they are not ours.
+  const std::string suppressions = std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp";
+  PtySession run(withLocale({{"LOCPATH", dir},
+                             {"LC_ALL", "zh_CN.GB18030"},
+                             {"LSAN_OPTIONS", "suppressions=" + suppressions}}));
   const auto status = completeRun(run);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::withCode(0));

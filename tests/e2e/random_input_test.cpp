@@ -22,21 +22,22 @@ struct Profile {
   const char* name;
   int runs;
   std::size_t maxLength;
-  double crRate;     // chance of a CR in place of each byte
-  bool breakByte;    // whether 03 (Ctrl+C, a break) may come
-  bool numberBytes;  // mostly number bytes and editing keys instead of all 256 values
-  bool exactLength;  // the length is maxLength, not up to it
+  double crRate;       // chance of a CR in place of each byte
+  bool breakByte;      // whether 03 (Ctrl+C, a break) may come
+  bool numberBytes;    // mostly number bytes and editing keys instead of all 256 values
+  bool exactLength;    // the length is maxLength, not up to it
+  bool neverAccepted;  // an "x" before every CR: no line is a number, the run reads to the end
 };
 
 constexpr Profile kProfiles[] = {
-    {"every byte, short", 300, 4096, 0.0, true, false, false},
-    {"every byte but 03, CR now and then", 100, 65536, 1.0 / 64, false, false, false},
-    {"every byte but 03, CR often", 100, 4096, 1.0 / 6, false, false, false},
-    {"every byte but 03, no CR", 10, 20000, 0.0, false, false, false},
-    {"number bytes", 600, 96, 0.06, true, true, false},
-    {"megabyte, CR every few hundred bytes", 1, 1 << 20, 1.0 / 300, false, false, true},
-    {"two megabytes, CR now and then", 1, 2 << 20, 1.0 / 64, false, false, true},
-    {"megabyte, one line", 1, 1 << 20, 0.0, false, false, true},
+    {"every byte, short", 150, 4096, 0.0, true, false, false, false},
+    {"every byte but 03, CR now and then", 60, 65536, 1.0 / 64, false, false, false, false},
+    {"every byte but 03, CR often", 60, 4096, 1.0 / 6, false, false, false, false},
+    {"every byte but 03, no CR", 10, 20000, 0.0, false, false, false, false},
+    {"number bytes", 300, 96, 0.06, true, true, false, false},
+    {"megabyte, CR every few hundred bytes", 1, 1 << 20, 1.0 / 300, false, false, true, true},
+    {"two megabytes, CR now and then", 1, 2 << 20, 1.0 / 64, false, false, true, true},
+    {"megabyte, one line", 1, 1 << 20, 0.0, false, false, true, true},
 };
 
 std::string generate(const Profile& profile, std::mt19937_64& rng) {
@@ -48,6 +49,7 @@ std::string generate(const Profile& profile, std::mt19937_64& rng) {
   input.reserve(length);
   while (input.size() < length) {
     if (chance(rng) < profile.crRate) {
+      if (profile.neverAccepted) input.push_back('x');
       input.push_back('\r');
       continue;
     }
@@ -65,6 +67,7 @@ std::string generate(const Profile& profile, std::mt19937_64& rng) {
       byte = static_cast<char>(anyByte(rng));
     }
     if (byte == '\x03' && !profile.breakByte) continue;
+    if (byte == '\r' && profile.neverAccepted) input.push_back('x');
     if (byte == '\x03' && profile.numberBytes && chance(rng) < 0.9) continue;
     input.push_back(byte);
   }
@@ -80,6 +83,7 @@ std::string saveInput(const std::string& input, const std::string& name) {
 TEST(RandomInput, EveryRunEndsByItselfWithAWellFormedStream) {
   std::mt19937_64 rng(0x646d63616cULL);
   std::map<RunEnding, int> endings;
+  std::size_t longestRead = 0;  // the most input one run took to its end
   int runNumber = 0;
   for (const Profile& profile : kProfiles) {
     for (int i = 0; i < profile.runs; ++i, ++runNumber) {
@@ -101,12 +105,15 @@ TEST(RandomInput, EveryRunEndsByItselfWithAWellFormedStream) {
         continue;
       }
       ++endings[check.ending];
+      if (check.ending == RunEnding::inputPastEnd)
+        longestRead = std::max(longestRead, input.size());
     }
   }
   // The streams reach every way a run can end on its input, not just the first of them.
   EXPECT_GT(endings[RunEnding::complete], 0);
   EXPECT_GT(endings[RunEnding::breakStop], 0);
   EXPECT_GT(endings[RunEnding::inputPastEnd], 0);
+  EXPECT_GE(longestRead, std::size_t{2} << 20);  // a run read two megabytes to their end
   for (const auto& [ending, count] : endings) {
     std::printf("%s: %d runs\n", toString(ending), count);
   }

@@ -13,6 +13,7 @@
 #include "console/platform/key_decoder.h"
 #include "console/platform/keyboard_thread.h"
 #include "console/platform/signals.h"
+#include "console/platform/standard_handles.h"
 #include "console/platform/terminal.h"
 #include "console/platform/terminal_charset.h"
 #include "console/platform/terminal_mirror.h"
@@ -26,6 +27,12 @@ constexpr int kMinRows = 2;
 
 void restoreTerminalFromSignal() {
   Terminal::restoreFromSignal();
+}
+
+// The first thing the platform does: closed standard handles are filled before anything opens.
+bool standardInputIsTerminal() {
+  reserveStandardHandles();
+  return ::isatty(STDIN_FILENO) == 1;
 }
 
 }  // namespace
@@ -54,7 +61,7 @@ struct PosixPlatform::Display {
 };
 
 PosixPlatform::PosixPlatform()
-    : stdinTty_(::isatty(STDIN_FILENO) == 1),
+    : stdinTty_(standardInputIsTerminal()),
       stdoutTty_(::isatty(STDOUT_FILENO) == 1),
       display_([this]() -> std::unique_ptr<Display> {
         std::optional<Terminal> tty = Terminal::openScreen();
