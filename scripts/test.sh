@@ -38,9 +38,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DDMCAL_FUZZ=ON -DDMCAL_TESTS=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
-for target in build/fuzz/fuzz/*_fuzz; do
-  echo "fuzz smoke: $target"
-  "$target" -seed=1 -runs=20000 -max_len=4096 2>&1 | tail -n 1
-  passed=$((passed + 1))
-done
+(cd build/fuzz && ctest --output-on-failure) | tee build/fuzz/ctest.log
+passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' build/fuzz/ctest.log)))
 echo "all: $passed passed, 0 failed"

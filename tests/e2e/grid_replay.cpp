@@ -196,19 +196,13 @@ std::string compareWithGrid(const EmulatedScreen& screen, const GridRecord& grid
 }
 
 std::string replayAgainstGrids(const std::string& log, const std::vector<GridRecord>& records,
-                               int terminalRows, int terminalColumns, bool onlcr,
+                               int terminalRows, int terminalColumns,
                                const std::string& allowedTail) {
   auto screen = std::make_unique<EmulatedScreen>(terminalRows, terminalColumns);
   std::size_t fed = 0;  // bytes of the log played so far
   for (std::size_t i = 0; i < records.size(); ++i) {
-    // The frame's bytes as the log holds them: a CR that the translation put before an LF
-    // is no byte of the program's.
-    std::size_t end = fed;
-    for (std::size_t programBytes = 0; programBytes < records[i].frameBytes; ++end) {
-      if (end >= log.size()) return "record " + std::to_string(i) + ": frame beyond the log";
-      const bool addedCr = onlcr && log[end] == '\r' && end + 1 < log.size() && log[end + 1] == '\n';
-      if (!addedCr) ++programBytes;
-    }
+    const std::size_t end = fed + records[i].frameBytes;
+    if (end > log.size()) return "record " + std::to_string(i) + ": frame beyond the log";
     screen->feed(std::string_view(log).substr(fed, end - fed));
     fed = end;
     if (std::string diff = compareWithGrid(*screen, records[i]); !diff.empty()) {

@@ -46,11 +46,10 @@ std::string compareWithGrid(const EmulatedScreen& screen, const GridRecord& grid
 
 // Plays `log` into a fresh screen of the terminal's size and compares it with each record at the
 // end of that record's frame; also checks that the frames account for every byte of the log but
-// an allowed tail (what a signal handler sends on the way out). `onlcr`: the terminal's output
-// translation turned each LF the program sent into CR LF, so the log holds one CR more per LF.
-// "" when all agree.
+// an allowed tail (what a signal handler sends on the way out). Raw mode turns the terminal's
+// output processing off, so the log holds the frames' bytes exactly. "" when all agree.
 std::string replayAgainstGrids(const std::string& log, const std::vector<GridRecord>& records,
-                               int terminalRows, int terminalColumns, bool onlcr,
+                               int terminalRows, int terminalColumns,
                                const std::string& allowedTail = std::string());
 
 // The grid as text, for failure messages.

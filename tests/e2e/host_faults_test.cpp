@@ -119,10 +119,6 @@ PtyOptions inTerminalWith(const std::string& redirection, const std::string& gri
   return options;
 }
 
-bool onlcr(const PtySession& run) {
-  return (run.termiosBefore().c_oflag & OPOST) && (run.termiosBefore().c_oflag & ONLCR);
-}
-
 // No descriptor the run opens (the keyboard's pipe) can stand in for standard input: the input
 // ends at once, and the screen is what the grid says.
 TEST(StandardInput, ClosedHandleInATerminal) {
@@ -137,7 +133,7 @@ TEST(StandardInput, ClosedHandleInATerminal) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
   std::string error;
   const std::vector<GridRecord> records = readGridDump(grid, error);
-  EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, 25, 80, onlcr(run)), "");
+  EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, 25, 80), "");
   unlink(grid.c_str());
 }
 

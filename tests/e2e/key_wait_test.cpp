@@ -1,6 +1,7 @@
-// The key wait after a report ("Hit any key to return to system") when the keys pressed there
-// are the event keys: break and pause are taken by the keyboard and do not end the wait,
-// and the wait stays a wait: the program does not spin round it, redrawing the screen each time.
+// The key wait after a report ("Hit any key to return to system") when the key pressed there is
+// the pause key: the keyboard takes it and it does not end the wait, and the wait stays a wait:
+// the program does not spin round it, redrawing the screen each time. (Ctrl+C is a key there, as
+// it is in the line editor, and ends the wait.)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,10 +21,10 @@ TEST(KeyWait, EventKeysLeaveTheWaitBlocked) {
   ASSERT_TRUE(run.waitForText("?"));
   run.send("\x03");
   ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
-  for (const char* key : {"\x13", "\x03", "\x13"}) {  // Ctrl+S, Ctrl+C, Ctrl+S
+  for (const char* key : {"\x13", "\x13", "\x13"}) {  // Ctrl+S
     run.send(key);
     run.pumpFor(std::chrono::milliseconds(150));
-    ASSERT_FALSE(run.waitExit(std::chrono::milliseconds(0))) << "an event key ended the wait";
+    ASSERT_FALSE(run.waitExit(std::chrono::milliseconds(0))) << "the pause key ended the wait";
   }
   std::string error;
   const std::size_t presents = readGridDump(grid, error).size();

@@ -19,11 +19,41 @@ namespace {
 
 // Keys that are whole sequences, as terminals send them.
 constexpr std::string_view kKnownSequences[] = {
-    "\x1b[A",   "\x1b[B",    "\x1b[C",    "\x1b[D",    "\x1bOA",    "\x1bOD",    "\x1b[H",
-    "\x1b[F",   "\x1b[1~",   "\x1b[2~",   "\x1b[3~",   "\x1b[4~",   "\x1b[5~",   "\x1b[6~",
-    "\x1bOP",   "\x1bOQ",    "\x1bOR",    "\x1bOS",    "\x1b[15~",  "\x1b[17~",  "\x1b[21~",
-    "\x1b[24~", "\x1b[1;5C", "\x1b[1;5D", "\x1b[1;2A", "\x1b[3;5~", "\x1b[1;3P", "\x1b[1;5F",
-    "\x1b[[A",  "\x1b[Z",    "\x1bx",     "\x1b" "1",     "\x1b[5;5~", "\x1b[1;8H",
+    "\x1b[A",
+    "\x1b[B",
+    "\x1b[C",
+    "\x1b[D",
+    "\x1bOA",
+    "\x1bOD",
+    "\x1b[H",
+    "\x1b[F",
+    "\x1b[1~",
+    "\x1b[2~",
+    "\x1b[3~",
+    "\x1b[4~",
+    "\x1b[5~",
+    "\x1b[6~",
+    "\x1bOP",
+    "\x1bOQ",
+    "\x1bOR",
+    "\x1bOS",
+    "\x1b[15~",
+    "\x1b[17~",
+    "\x1b[21~",
+    "\x1b[24~",
+    "\x1b[1;5C",
+    "\x1b[1;5D",
+    "\x1b[1;2A",
+    "\x1b[3;5~",
+    "\x1b[1;3P",
+    "\x1b[1;5F",
+    "\x1b[[A",
+    "\x1b[Z",
+    "\x1bx",
+    "\x1b"
+    "1",
+    "\x1b[5;5~",
+    "\x1b[1;8H",
 };
 // Sequences no key sends, over-long ones, and other terminals' reports.
 constexpr std::string_view kUnknownSequences[] = {
@@ -157,13 +187,11 @@ KeyRun runWithRandomKeys(std::uint64_t seed, int keys, int rows, int columns) {
   // terminal's keys: Ctrl+C or Ctrl+\ then end the process by their signal, after the run's last
   // present (the one that gives the cursor back its own shape).
   const bool runOver = !records.empty() && records.back().cursorShape == 3;
-  const bool endedWell = *status == ExitStatus::withCode(0) ||
-                         (runOver && (*status == ExitStatus::bySignal(SIGINT) ||
-                                      *status == ExitStatus::bySignal(SIGQUIT)));
+  const bool endedWell =
+      *status == ExitStatus::withCode(0) || (runOver && (*status == ExitStatus::bySignal(SIGINT) ||
+                                                         *status == ExitStatus::bySignal(SIGQUIT)));
   EXPECT_TRUE(endedWell) << "seed " << seed << ": " << toString(*status);
-  const bool onlcr = (before.c_oflag & OPOST) && (before.c_oflag & ONLCR);
-  EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, rows, columns, onlcr), "")
-      << "seed " << seed;
+  EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, rows, columns), "") << "seed " << seed;
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), rows, columns, true), "") << "seed " << seed;
   if (!records.empty()) {
     EXPECT_EQ(compareWithGrid(run.screen(), records.back()), "") << "seed " << seed;

@@ -56,6 +56,14 @@ class ScreenModel {
     ++column_;
   }
 
+  // The line editor never leaves the cursor beyond the last column: a line that opens at a
+  // pending wrap starts with its blank in column 1 of the next row.
+  void openLine() {
+    if (column_ <= width_) return;
+    newLine();
+    cells_[index(row_, 1)] = ' ';
+  }
+
   char at(int row, int column) const { return cells_[index(row, column)]; }
   int row() const { return row_; }
   int column() const { return column_; }
@@ -94,6 +102,7 @@ void openingScreen(ScreenModel& s) {
   s.print("", true);
   s.print(texts::kRxPrompt, true);
   s.put('?'), s.put(' ');
+  s.openLine();
 }
 
 // Statements 21 to 157 for RX 145 and TX 145.6.
@@ -181,8 +190,7 @@ TEST_P(TerminalSizes, RunCompletesLaidOutForTheSizeAndDrawnInsideIt) {
   resultScreen(model);
   EXPECT_EQ(compareWithModel(records.back(), model), "") << "result screen";
 
-  const bool onlcr = (run.termiosBefore().c_oflag & OPOST) && (run.termiosBefore().c_oflag & ONLCR);
-  EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, size.rows, size.columns, onlcr), "");
+  EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, size.rows, size.columns), "");
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), size.rows, size.columns, true), "");
   EXPECT_EQ(compareWithGrid(run.screen(), records.back()), "");
   unlink(grid.c_str());
