@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "../support/redirected_stream.h"
+#include "grid_replay.h"
 #include "pty_session.h"
 #include "terminal_bytes.h"
 
@@ -126,7 +127,8 @@ TEST(Locale, TheProgramSendsNoQueries) {
 // which the test can close: the terminal going away as a window closes.
 class LeaderRun {
  public:
-  explicit LeaderRun(bool holdHangUp, int rows = 25, int columns = 80) {
+  explicit LeaderRun(bool holdHangUp, int rows = 25, int columns = 80,
+                     const std::string& gridDump = std::string()) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(columns);
@@ -142,6 +144,7 @@ class LeaderRun {
       if (holdHangUp) sigaddset(&mask, SIGHUP);  // held off: only the read or write can tell
       sigprocmask(SIG_SETMASK, &mask, nullptr);
       setenv("LC_ALL", "C.UTF-8", 1);
+      if (!gridDump.empty()) setenv("DMCAL_DEBUG_GRID", gridDump.c_str(), 1);
       execl(DMCAL_BINARY, DMCAL_BINARY, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -156,9 +159,9 @@ class LeaderRun {
     if (master_ >= 0) close(master_);
   }
 
-  // Reads the program's output until `text` has come.
-  bool readUntil(std::string_view text) {
-    const auto deadline = Clock::now() + 10s;
+  // Reads the program's output until `text` has come, or the timeout.
+  bool readUntil(std::string_view text, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = Clock::now() + timeout;
     while (log_.find(text) == std::string::npos && Clock::now() < deadline) {
       pollfd p{master_, POLLIN, 0};
       if (poll(&p, 1, 50) == 1) {
@@ -192,6 +195,7 @@ class LeaderRun {
     return std::nullopt;
   }
   pid_t pid() const { return pid_; }
+  const std::string& log() const { return log_; }
 
  private:
   int master_ = -1;
@@ -199,6 +203,46 @@ class LeaderRun {
   std::string log_;
   std::optional<ExitStatus> status_;
 };
+
+// Ctrl+C raises its signal in the terminal driver, which throws its queues away unless told not
+// to: the end of a frame still waiting to be shown would be lost, and the screen would no longer
+// be what the program drew. Here the output is stuck in the queue when Ctrl+C comes.
+TEST(TerminalQueue, CtrlCLosesNoQueuedOutput) {
+  const std::string grid = ::testing::TempDir() + "dmcal_queue_" + std::to_string(getpid());
+  unlink(grid.c_str());
+  LeaderRun run(false, 50, 132, grid);
+  ASSERT_TRUE(run.readUntil("\x1b[?25h"));
+  // A screen with something on it, then full redraws by the hundred while nothing is read: the
+  // output queue fills and the program's write waits. Few keys, so that Ctrl+C finds room in the
+  // type-ahead.
+  std::string line(100, 'x');
+  line.push_back('\r');
+  for (int i = 0; i < 5; ++i) run.type(line);
+  for (int i = 0; i < 300; ++i) {
+    kill(run.pid(), SIGWINCH);
+    std::this_thread::sleep_for(1ms);
+  }
+  run.type("\x03");
+  ASSERT_TRUE(run.readUntil("Hit any key to return to system"));
+  std::optional<ExitStatus> status;
+  for (int i = 0; i < 50 && !status; ++i) {
+    run.type("x");  // the key wait drops what comes during its short pause: keys until one is taken
+    run.readUntil("\x1b[0 q", 100ms);
+    status = run.waitExit(10ms);
+  }
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  run.readUntil("never comes");  // the rest of the output, up to the terminal's end
+  std::string error;
+  const std::vector<GridRecord> records = readGridDump(grid, error);
+  ASSERT_FALSE(records.empty());
+  // The leader's terminal has the usual output translation: LF goes out as CR LF.
+  // An "x" still typed as the run ended meets the shell's terminal again, which echoes it.
+  std::string log = run.log();
+  while (!log.empty() && log.back() == 'x') log.pop_back();
+  EXPECT_EQ(replayAgainstGrids(log, records, 50, 132, true), "");
+  unlink(grid.c_str());
+}
 
 TEST(TerminalGoesAway, WhileTheProgramWaitsForAKey) {
   for (bool holdHangUp : {false, true}) {

@@ -145,10 +145,11 @@ KeyRun runWithRandomKeys(std::uint64_t seed, int keys, int rows, int columns) {
   const std::string printer = tempPath("printer_" + std::to_string(seed));
   unlink(grid.c_str());
   PtyOptions options;
-  // No echo from the terminal itself: keys still on their way when the run ends would
-  // otherwise be echoed after it, and mixed into what the program sent.
+  // Keys still on their way when the run ends reach a terminal that is the shell's again: no
+  // echo, or it would be mixed into what the program sent; and no flush when they raise a
+  // signal, or it would throw away the end of the program's output before it is read.
   options.path = "/bin/sh";
-  options.args = {"-c", std::string("stty -echo && exec ") + DMCAL_BINARY};
+  options.args = {"-c", std::string("stty -echo noflsh && exec ") + DMCAL_BINARY};
   options.env = {{"LANG", "C.UTF-8"},
                  {"LC_ALL", "C.UTF-8"},
                  {"DMCAL_DEBUG_GRID", grid},
@@ -174,6 +175,7 @@ KeyRun runWithRandomKeys(std::uint64_t seed, int keys, int rows, int columns) {
   if (!status) return result;
   termios before = run.termiosBefore();
   before.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  before.c_lflag |= NOFLSH;
   EXPECT_TRUE(run.termiosAfter() && sameTermios(before, *run.termiosAfter()))
       << "seed " << seed << ": terminal settings not restored";
 
