@@ -236,11 +236,10 @@ TEST(TerminalQueue, CtrlCLosesNoQueuedOutput) {
   std::string error;
   const std::vector<GridRecord> records = readGridDump(grid, error);
   ASSERT_FALSE(records.empty());
-  // The leader's terminal has the usual output translation: LF goes out as CR LF.
   // An "x" still typed as the run ended meets the shell's terminal again, which echoes it.
   std::string log = run.log();
   while (!log.empty() && log.back() == 'x') log.pop_back();
-  EXPECT_EQ(replayAgainstGrids(log, records, 50, 132, true), "");
+  EXPECT_EQ(replayAgainstGrids(log, records, 50, 132), "");
   unlink(grid.c_str());
 }
 

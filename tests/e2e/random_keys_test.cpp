@@ -178,6 +178,7 @@ KeyRun runWithRandomKeys(std::uint64_t seed, int keys, int rows, int columns) {
   before.c_lflag |= NOFLSH;
   EXPECT_TRUE(run.termiosAfter() && sameTermios(before, *run.termiosAfter()))
       << "seed " << seed << ": terminal settings not restored";
+  EXPECT_TRUE(run.cursorVisible()) << "seed " << seed;
 
   std::string error;
   const std::vector<GridRecord> records = readGridDump(grid, error);
@@ -192,28 +193,10 @@ KeyRun runWithRandomKeys(std::uint64_t seed, int keys, int rows, int columns) {
       *status == ExitStatus::withCode(0) || (runOver && (*status == ExitStatus::bySignal(SIGINT) ||
                                                          *status == ExitStatus::bySignal(SIGQUIT)));
   EXPECT_TRUE(endedWell) << "seed " << seed << ": " << toString(*status);
-  // Such a late Ctrl+C, once the terminal has its own settings back, also makes the terminal
-  // discard output it has not passed on yet: the last frames may never arrive. Only the frames
-  // that did are compared then.
-  std::vector<GridRecord> arrived = records;
-  if (!(*status == ExitStatus::withCode(0))) {
-    std::size_t bytes = 0;
-    std::size_t count = 0;
-    while (count < arrived.size() && bytes + arrived[count].frameBytes <= run.rawLog().size()) {
-      bytes += arrived[count++].frameBytes;
-    }
-    arrived.resize(count);
-  }
-  const std::string tail = run.rawLog().substr(std::min(run.rawLog().size(), [&] {
-    std::size_t bytes = 0;
-    for (const GridRecord& r : arrived) bytes += r.frameBytes;
-    return bytes;
-  }()));
-  EXPECT_EQ(replayAgainstGrids(run.rawLog(), arrived, rows, columns, tail), "") << "seed " << seed;
+  EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, rows, columns), "") << "seed " << seed;
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), rows, columns, true), "") << "seed " << seed;
-  if (!arrived.empty() && *status == ExitStatus::withCode(0)) {
-    EXPECT_EQ(compareWithGrid(run.screen(), arrived.back()), "") << "seed " << seed;
-    EXPECT_TRUE(run.cursorVisible()) << "seed " << seed;
+  if (!records.empty()) {
+    EXPECT_EQ(compareWithGrid(run.screen(), records.back()), "") << "seed " << seed;
   }
   if (::testing::Test::HasFailure()) {
     FILE* f = std::fopen(tempPath("log_" + std::to_string(seed)).c_str(), "wb");
