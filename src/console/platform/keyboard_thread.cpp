@@ -47,7 +47,12 @@ void KeyboardThread::deliver(Key key, KeyRole role) {
   const HandledKey handled =
       handleKey(events_, role, key, lineOpen_.load(std::memory_order_relaxed));
   if (handled.passOn) {
-    typeAhead_.push(handled.key);
+    // A full buffer drops keys, but not the break: it comes as the break event instead, which
+    // the line editor's wait takes as well.
+    if (!typeAhead_.push(handled.key) && role == KeyRole::interrupt) {
+      events_.request(events_.breakRequest);
+      typeAhead_.notifyEvent();
+    }
   } else {
     typeAhead_.notifyEvent();
   }

@@ -176,6 +176,8 @@ DeviceResult PosixPlatform::flush() {
 // The terminal went away: end as a hang-up would, with nothing left to restore on it.
 void PosixPlatform::hangUp() {
   display_.reset();
+  // What a redirected standard output was given still reaches it.
+  out_.flush();
   ::signal(SIGHUP, SIG_DFL);
   ::raise(SIGHUP);
   std::_Exit(129);

@@ -2,16 +2,17 @@
 
 namespace dmcal {
 
-void TypeAhead::push(Key key) {
+bool TypeAhead::push(Key key) {
   {
     std::lock_guard lock(mutex_);
     if (keys_.size() >= kLimit) {
       overflow_ = true;
-      return;
+      return false;
     }
     keys_.push_back(key);
   }
   changed_.notify_all();
+  return true;
 }
 
 void TypeAhead::notifyEvent() {

@@ -22,7 +22,8 @@ class TypeAhead {
   explicit TypeAhead(KeyboardEvents& events) : events_(events) {}
 
   // Keyboard side.
-  void push(Key key);
+  // False when the buffer is full and the key was dropped.
+  bool push(Key key);
   void notifyEvent();  // a request flag was set
   void requestRedraw();
   void hangUp();
