@@ -4,7 +4,7 @@
 # with "145\r\n145.6\r\n". Needs valgrind and python3; prints the ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build/release/dmcal}")
+binary=$(realpath "${1:-build-release/dmcal}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -3,7 +3,7 @@
 # and TX 145.6 typed at the keyboard. Needs: xvfb xterm xdotool imagemagick fonts-wqy-zenhei.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=${1:-build/release/dmcal}
+binary=${1:-build-release/dmcal}
 out=${2:-docs/result-screen.png}
 mkdir -p "$(dirname "$out")"
 

@@ -30,14 +30,14 @@ run() {
 }
 passed=0
 
-run build/release -DCMAKE_BUILD_TYPE=Release
+run build-release -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run build/sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
+  run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
 
 # The fuzz targets build with clang and run briefly here; long runs are made by hand.
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DDMCAL_FUZZ=ON -DDMCAL_TESTS=OFF >/dev/null
-cmake --build build/fuzz -j "$jobs"
-(cd build/fuzz && ctest --output-on-failure) | tee build/fuzz/ctest.log
-passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' build/fuzz/ctest.log)))
+cmake --build build-fuzz -j "$jobs"
+(cd build-fuzz && ctest --output-on-failure) | tee build-fuzz/ctest.log
+passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' build-fuzz/ctest.log)))
 echo "all: $passed passed, 0 failed"
