@@ -2,12 +2,12 @@
 # Runs dmcal under Valgrind's memcheck: a redirected batch run with the full leak summary
 # printed, then the end-to-end Valgrind tests (redirected runs on every way a run ends, and runs
 # in a pseudo-terminal with typing, a break and the key wait). Builds with debug information in
-# build/valgrind first. Exits non-zero on any memcheck error or leak.
+# build-valgrind first. Exits non-zero on any memcheck error or leak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 2; }
-dir=build/valgrind
+dir=build-valgrind
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target dmcal dmcal_e2e
 
