@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "../support/scratch_directory.h"
+
 namespace dmcal::e2e {
 namespace {
 
@@ -22,29 +24,7 @@ constexpr auto kRunLimit = std::chrono::seconds(20);
 }
 
 // A scratch directory for the run's files, removed with them.
-class Scratch {
- public:
-  Scratch() {
-    char name[] = "/tmp/dmcal_batch_XXXXXX";
-    if (::mkdtemp(name) == nullptr) fail("mkdtemp");
-    path_ = name;
-  }
-  ~Scratch() {
-    for (const std::string& file : files_) ::unlink(file.c_str());
-    ::rmdir(path_.c_str());
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  std::string file(const std::string& name) {
-    files_.push_back(path_ + "/" + name);
-    return files_.back();
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
+using Scratch = test_support::ScratchDirectory;
 
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "../support/scratch_directory.h"
 #include "calc/texts.h"
 #include "console/errors/message_table.h"
 #include "console/platform/output_stream.h"
@@ -246,25 +247,7 @@ std::string fileBytes(const std::string& path) {
 }
 
 // A scratch directory for printer files, removed with its contents at the end of the test.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    char name[] = "/tmp/dmcal_printer_XXXXXX";
-    path_ = ::mkdtemp(name);
-  }
-  ~ScratchDirectory() {
-    for (const std::string& file : files_) ::unlink(file.c_str());
-    ::rmdir(path_.c_str());
-  }
-  std::string file(const std::string& name) {
-    files_.push_back(path_ + "/" + name);
-    return files_.back();
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
+using test_support::ScratchDirectory;
 
 TEST(PrinterEcho, APrinterFileGetsTheBytesThatARedirectedRunWrites) {
   ScratchDirectory scratch;
