@@ -1,7 +1,10 @@
 // Start-up, the statement hook, and every way a run ends.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "console/runtime.h"
 
 namespace dmcal {
 
@@ -11,9 +14,18 @@ class Platform;
 // Brings the run-time up on `host` for the module; returns when statement 1 may run.
 void startUp(Platform& host, const ModuleHeader& module);
 
+// The part of the statement hook that runs only when something was pressed.
+void takeStatementEvents();
+
 // The first action of every statement: takes the keyboard events and stops the run on a break.
-// With nothing pressed it only loads and tests the pending mark.
-void statementHook();
+// With nothing pressed it only loads and tests the pending mark and the break flag, inline at
+// the statement: no call, no system call, no allocation.
+inline void statementHook() {
+  const Runtime& rt = runtime();
+  if (rt.events->eventPending.load(std::memory_order_relaxed) != 0 || rt.breakPending) {
+    [[unlikely]] takeStatementEvents();
+  }
+}
 // Takes the pending keyboard events: toggles the printer echo, holds the run while paused, and
 // records a break in breakPending for the caller to act on.
 void pollKeyEvents();

@@ -60,10 +60,9 @@ void pollKeyEvents() {
   }
 }
 
-void statementHook() {
+void takeStatementEvents() {
   Runtime& rt = runtime();
-  // Nothing pressed: a load and a test of the pending mark, then of the break flag; no system
-  // call, no allocation. The keyboard side sets the mark with every request.
+  // The keyboard side sets the pending mark with every request.
   if (rt.events->eventPending.load(std::memory_order_relaxed) != 0 && pollsAtStatements(rt)) {
     pollKeyEvents();
   }
