@@ -18,16 +18,20 @@ __extension__ using Uint128 = unsigned __int128;
 // of five and ten are applied to a big integer.
 inline constexpr int kPow5Step = 27;
 
-// 5^0 .. 5^27, each exact in 64 bits.
-inline constexpr std::array<std::uint64_t, kPow5Step + 1> kPowersOfFive = [] {
-  std::array<std::uint64_t, kPow5Step + 1> powers{};
+// Base^0 .. Base^(Count-1); the caller keeps the last one within 64 bits.
+template <std::uint64_t Base, std::size_t Count>
+constexpr std::array<std::uint64_t, Count> powersOf() {
+  std::array<std::uint64_t, Count> powers{};
   std::uint64_t power = 1;
   for (auto& entry : powers) {
     entry = power;
-    power *= 5;
+    power *= Base;
   }
   return powers;
-}();
+}
+
+// 5^0 .. 5^27, each exact in 64 bits.
+inline constexpr auto kPowersOfFive = powersOf<5, kPow5Step + 1>();
 
 template <int Limbs>
 class FixedUint {

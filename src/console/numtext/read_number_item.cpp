@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "console/numtext/decimal_to_binary.h"
+#include "console/numtext/fixed_uint.h"
 #include "console/numtext/number_text.h"
 
 namespace dmcal {
@@ -164,15 +165,8 @@ int scanExponent(Cursor& in) {
   return negative ? -magnitude : magnitude;
 }
 
-constexpr std::array<std::uint64_t, kKeptDigits + 1> kPowersOfTen = [] {
-  std::array<std::uint64_t, kKeptDigits + 1> powers{};
-  std::uint64_t power = 1;
-  for (auto& entry : powers) {
-    entry = power;
-    power *= 10;
-  }
-  return powers;
-}();
+// 10^0 .. 10^18.
+constexpr auto kPowersOfTen = numtext::powersOf<10, kKeptDigits + 1>();
 
 // The kept digits filled up with zeros to 18 digits.
 std::uint64_t significandOf(const Mantissa& mantissa) {

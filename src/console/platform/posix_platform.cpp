@@ -163,7 +163,6 @@ void PosixPlatform::setLineOpen(bool open) {
 }
 
 void PosixPlatform::shortPause() {
-  present();
   const timespec pause{0, 200'000'000};
   ::nanosleep(&pause, nullptr);
 }

@@ -49,7 +49,6 @@ class ScreenGrid {
   CursorShape cursorShape = CursorShape::hidden;
 
   ScrollRecord takeScrollRecord();
-  const ScrollRecord& scrollRecord() const { return scroll_; }
 
  private:
   std::size_t index(int row, int column) const {
