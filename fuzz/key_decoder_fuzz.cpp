@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform/key_decoder.h"
+#include "console/platform/keyboard/key_decoder.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "console/lifecycle/lifecycle.h"
 #include "console/lineedit/line_editor.h"
 #include "console/output/screen_writer.h"
-#include "console/platform/key_decoder.h"
-#include "console/platform/keyboard_handler.h"
+#include "console/platform/keyboard/key_decoder.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/memory_platform.h"
 #include "console/runtime.h"
 

@@ -3,7 +3,7 @@
 
 #include "calc/main_program.h"
 #include "console/lifecycle/lifecycle.h"
-#include "console/platform/posix_platform.h"
+#include "console/platform/host/posix_platform.h"
 #include "console/runtime.h"
 
 namespace {

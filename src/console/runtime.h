@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
-#include "console/errors/module_header.h"
 #include "console/platform/platform.h"
 
 namespace dmcal {
+
+// Only pointed to here: the module header's layout belongs to the error reporter.
+struct ModuleHeader;
 
 struct OutputState {
   int width = 80;   // W

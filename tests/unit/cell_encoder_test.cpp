@@ -1,8 +1,8 @@
-#include "console/platform/cell_encoder.h"
+#include "console/platform/screen/cell_encoder.h"
 
 #include <gtest/gtest.h>
 
-#include "console/platform/utf8.h"
+#include "console/platform/screen/utf8.h"
 
 namespace dmcal {
 namespace {

@@ -15,8 +15,8 @@
 #include "../support/scratch_directory.h"
 #include "calc/texts.h"
 #include "console/errors/message_table.h"
-#include "console/platform/output_stream.h"
-#include "console/platform/printer.h"
+#include "console/platform/host/output_stream.h"
+#include "console/platform/host/printer.h"
 #include "runtime_fixture.h"
 
 namespace dmcal::runtime_testing {

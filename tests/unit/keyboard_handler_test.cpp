@@ -1,5 +1,5 @@
 // The keyboard handler's table for the terminal's stand-ins of the break, pause and echo keys.
-#include "console/platform/keyboard_handler.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The keyboard thread on a pipe standing in for the terminal: keys reach the type-ahead in order,
 // a flood is bounded, and the break still gets through a full buffer.
-#include "console/platform/keyboard_thread.h"
+#include "console/platform/host/keyboard_thread.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "console/platform/signals.h"
+#include "console/platform/host/signals.h"
 
 namespace dmcal {
 namespace {

@@ -9,7 +9,7 @@
 #include "console/errors/errors.h"
 #include "console/input/numeric_input.h"
 #include "console/output/console_output.h"
-#include "console/platform/keyboard_handler.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 #include "console_fixture.h"
 
 namespace dmcal {

@@ -1,4 +1,4 @@
-#include "console/platform/screen_grid.h"
+#include "console/platform/screen/screen_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/platform/terminal_mirror.h"
+#include "console/platform/screen/terminal_mirror.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,4 +1,4 @@
-#include "console/platform/terminal.h"
+#include "console/platform/host/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,9 @@
 #include "console/errors/errors.h"
 #include "console/errors/message_table.h"
 #include "console/errors/report.h"
+// A raised error never returns: the report ends the run through terminateRun, and the arithmetic
+// unit is reset for it. Both belong to the lifecycle, which itself raises errors, so this is the
+// one place where the reporter calls up into the layer that uses it.
 #include "console/lifecycle/arithmetic_unit.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/runtime.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/lineedit/edit_action.h"
-#include "console/platform/pc_key.h"
+#include "console/platform/keyboard/pc_key.h"
 
 namespace dmcal {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "console/platform/pc_key.h"
+#include "console/platform/keyboard/pc_key.h"
 
 namespace dmcal {
 

@@ -3,10 +3,10 @@
 #include "console/errors/errors.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/lineedit/key_bindings.h"
-#include "console/lineedit/key_line.h"
 #include "console/lineedit/key_wait.h"
 #include "console/lineedit/line_text.h"
 #include "console/lineedit/line_view.h"
+#include "console/output/key_line.h"
 #include "console/output/stream_writer.h"
 #include "console/runtime.h"
 

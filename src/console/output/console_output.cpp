@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/errors/errors.h"
-#include "console/lineedit/key_line.h"
 #include "console/numtext/number_text.h"
+#include "console/output/key_line.h"
 #include "console/output/screen_writer.h"
 #include "console/output/stream_writer.h"
 #include "console/runtime.h"

@@ -1,6 +1,6 @@
 #include "console/platform/memory_platform.h"
 
-#include "console/platform/printer.h"
+#include "console/platform/host/printer.h"
 
 namespace dmcal {
 

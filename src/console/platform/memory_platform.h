@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "console/platform/keyboard_handler.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/platform.h"
 
 namespace dmcal {

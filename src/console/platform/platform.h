@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/platform/keyboard_events.h"
-#include "console/platform/pc_key.h"
-#include "console/platform/screen_grid.h"
+#include "console/platform/keyboard/keyboard_events.h"
+#include "console/platform/keyboard/pc_key.h"
+#include "console/platform/screen/screen_grid.h"
 
 namespace dmcal {
 

@@ -1,0 +1,35 @@
+#include "console/platform/host/grid_dump.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/platform/host/output_stream.h"
+
+namespace dmcal {
+
+void dumpGridIfAsked(const ScreenGrid& grid, std::size_t frameBytes) {
+  const char* path = std::getenv("DMCAL_DEBUG_GRID");
+  if (path == nullptr || *path == '\0') return;
+  std::string record =
+      "DMCAL-GRID " + std::to_string(grid.height()) + ' ' + std::to_string(grid.width()) + ' ' +
+      std::to_string(grid.cursorRow) + ' ' + std::to_string(grid.cursorColumn) + ' ' +
+      std::to_string(static_cast<int>(grid.cursorShape)) + ' ' + std::to_string(frameBytes) + '\n';
+  for (int row = 1; row <= grid.height(); ++row) {
+    for (int column = 1; column <= grid.width(); ++column) {
+      record.push_back(static_cast<char>(grid.at(row, column).byte));
+      record.push_back(static_cast<char>(grid.at(row, column).attr));
+    }
+  }
+  record.push_back('\n');
+  // One write of the whole record with O_APPEND: a reader never sees half of one.
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return;
+  [[maybe_unused]] const DeviceResult ignored =
+      writeAllTo(fd, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+  ::close(fd);
+}
+
+}  // namespace dmcal

@@ -1,0 +1,59 @@
+// host/: everything that touches the system (terminal fd and raw mode, signals, handles, printer,
+// keyboard thread, grid dump) and the POSIX platform that joins it with screen/ and keyboard/.
+//
+// The platform on a POSIX system: standard handles, the controlling terminal as the screen and
+// keyboard, the printer file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/platform/host/output_stream.h"
+#include "console/platform/host/printer.h"
+#include "console/platform/platform.h"
+
+namespace dmcal {
+
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform();
+  ~PosixPlatform() override;
+  PosixPlatform(const PosixPlatform&) = delete;
+  PosixPlatform& operator=(const PosixPlatform&) = delete;
+
+  bool stdinIsConsole() const override { return stdinTty_; }
+  bool stdoutIsConsole() const override { return stdoutTty_; }
+  bool readStdinByte(std::uint8_t& byte) override;
+  DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) override;
+  void writeStderr(const std::uint8_t* bytes, std::size_t count) override;
+  ScreenGrid& screen() override { return grid_; }
+  void present() override;
+  void bell() override { bellPending_ = true; }
+  bool keyAvailable() override;
+  Key takeKey() override;
+  WaitResult waitForKeyOrEvent() override;
+  void waitForEvent() override;
+  void flushKeys() override;
+  void setLineOpen(bool open) override;
+  DeviceResult writePrinter(std::uint8_t byte) override { return printer_.write(byte); }
+  void shortPause() override;
+  DeviceResult flush() override;
+  KeyboardEvents& events() override { return events_; }
+
+ private:
+  struct Display;  // the terminal side; absent when no terminal can be the screen
+
+  void waitFor(bool keys);
+  [[noreturn]] void hangUp();
+
+  bool stdinTty_;
+  bool stdoutTty_;
+  KeyboardEvents events_;
+  std::unique_ptr<Display> display_;
+  ScreenGrid grid_;
+  OutputStream out_;
+  Printer printer_;
+  bool bellPending_ = false;
+};
+
+}  // namespace dmcal

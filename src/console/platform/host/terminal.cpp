@@ -1,0 +1,201 @@
+#include "console/platform/host/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <utility>
+
+namespace dmcal {
+
+namespace {
+
+// What a signal handler needs to put the terminal back. fd and saved are written only while
+// armed is false, and armed is set after them, so a handler that sees armed sees them whole.
+struct SignalRestore {
+  int fd = -1;
+  termios saved{};
+  std::atomic<bool> armed{false};
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "needed in a signal handler");
+SignalRestore signalRestore;
+
+constexpr char kCursorBack[] = "\x1b[m\x1b[0 q\x1b[?25h";
+
+termios rawFrom(const termios& saved) {
+  termios raw = saved;
+  // Input: CR arrives as CR (Enter), no CR/NL translation; Ctrl+S and Ctrl+Q reach the program
+  // (Ctrl+S is the pause key) instead of stopping output; 8 bits pass whole; a line break
+  // condition is not a key and parity errors are not marked.
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | IXOFF | IXANY | ISTRIP |
+                                        BRKINT | INPCK | PARMRK);
+  // Output: no processing at all. Every byte the mirror sends is meant as it stands; with ONLCR
+  // on, each of its CR LF pairs would reach the terminal as CR CR LF.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // Control: 8-bit characters.
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
+  raw.c_cflag |= CS8;
+  // Local: no line editing and no echo, no extended input processing (Ctrl+V and Ctrl+O are
+  // keys of the line editor). ISIG stays on: Ctrl+C is SIGINT, Ctrl+Z suspends.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
+  // NOFLSH: the terminal driver would otherwise throw away its queues when Ctrl+C or Ctrl+Z
+  // raise their signals, and with the output queue the part of a frame not yet shown, so that
+  // the screen no longer is what the mirror drew.
+  raw.c_lflag |= NOFLSH;
+  // Control characters: Ctrl+\ is no quit key, it reaches the program as its byte (1C). VINTR
+  // and VSUSP are kept. Where the system has them, the delayed-suspend and status keys go too
+  // (they are Ctrl+Y and Ctrl+T, both line-editor keys).
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VSTATUS
+  raw.c_cc[VSTATUS] = _POSIX_VDISABLE;
+#endif
+  // Reads never block: the caller waits in poll with its own timeout, then reads what is there.
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+Terminal::Size sizeFromWindow(const winsize& ws) {
+  Terminal::Size size;
+  if (ws.ws_row > 0) size.rows = std::min<int>(ws.ws_row, Terminal::kMaxSide);
+  if (ws.ws_col > 0) size.columns = std::min<int>(ws.ws_col, Terminal::kMaxSide);
+  return size;
+}
+
+}  // namespace
+
+std::optional<Terminal> Terminal::openScreen() {
+  if (isatty(STDOUT_FILENO)) return Terminal(STDOUT_FILENO, false);
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return Terminal(fd, true);
+}
+
+std::optional<Terminal> Terminal::onDescriptor(int fd) {
+  if (!isatty(fd)) return std::nullopt;
+  return Terminal(fd, false);
+}
+
+Terminal::~Terminal() {
+  if (owned_) ::close(fd_);
+}
+
+Terminal::Terminal(Terminal&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)) {}
+
+Terminal& Terminal::operator=(Terminal&& other) noexcept {
+  if (this != &other) {
+    if (owned_) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    owned_ = std::exchange(other.owned_, false);
+  }
+  return *this;
+}
+
+Terminal::Size Terminal::size() const {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0) return Size{};
+  return sizeFromWindow(ws);
+}
+
+std::optional<Terminal::RawMode> Terminal::enterRawMode() {
+  termios saved{};
+  if (tcgetattr(fd_, &saved) != 0) return std::nullopt;
+  RawMode mode(fd_, saved, rawFrom(saved));
+  if (!mode.apply()) return std::nullopt;
+  return mode;
+}
+
+bool Terminal::RawMode::apply() {
+  // TCSADRAIN: what was written goes out under the old settings; typed-ahead keys are kept.
+  if (tcsetattr(fd_, TCSADRAIN, &raw_) != 0) return false;
+  active_ = true;
+  if (!signalRestore.armed.load()) {
+    signalRestore.fd = fd_;
+    signalRestore.saved = saved_;
+    signalRestore.armed.store(true);
+  }
+  return true;
+}
+
+void Terminal::RawMode::suspend() {
+  if (!active_) return;
+  if (signalRestore.fd == fd_) signalRestore.armed.store(false);
+  tcsetattr(fd_, TCSADRAIN, &saved_);
+  active_ = false;
+}
+
+bool Terminal::RawMode::resume() {
+  return active_ || apply();
+}
+
+Terminal::RawMode::~RawMode() {
+  suspend();
+}
+
+Terminal::RawMode::RawMode(RawMode&& other) noexcept
+    : fd_(other.fd_),
+      saved_(other.saved_),
+      raw_(other.raw_),
+      active_(std::exchange(other.active_, false)) {}
+
+int Terminal::writeAll(std::string_view bytes) {
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, next, left);
+    if (n > 0) {
+      next += n;
+      left -= static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd_, POLLOUT, 0};
+      if (poll(&p, 1, -1) < 0 && errno != EINTR) return errno;
+    } else {
+      return n == 0 ? EIO : errno;
+    }
+  }
+  return 0;
+}
+
+Terminal::ReadResult Terminal::read(char* buffer, std::size_t capacity,
+                                    std::chrono::milliseconds timeout) {
+  using Status = ReadResult::Status;
+  pollfd p{fd_, POLLIN, 0};
+  const int timeoutMs =
+      timeout.count() < 0 ? -1 : static_cast<int>(std::min<long long>(timeout.count(), 1 << 30));
+  const int ready = poll(&p, 1, timeoutMs);
+  if (ready < 0) {
+    return errno == EINTR ? ReadResult{Status::interrupted} : ReadResult{Status::error, 0, errno};
+  }
+  if (ready == 0) return ReadResult{Status::timeout};
+  const ssize_t n = ::read(fd_, buffer, capacity);
+  if (n > 0) return ReadResult{Status::bytes, static_cast<std::size_t>(n)};
+  if (n == 0) {
+    return (p.revents & (POLLHUP | POLLERR)) ? ReadResult{Status::closed}
+                                             : ReadResult{Status::timeout};
+  }
+  if (errno == EINTR) return ReadResult{Status::interrupted};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult{Status::timeout};
+  if (errno == EIO) return ReadResult{Status::closed};  // the terminal hung up
+  return ReadResult{Status::error, 0, errno};
+}
+
+void Terminal::restoreFromSignal() {
+  if (!signalRestore.armed.exchange(false)) return;
+  const int savedErrno = errno;
+  tcsetattr(signalRestore.fd, TCSANOW, &signalRestore.saved);
+  const ssize_t ignored = ::write(signalRestore.fd, kCursorBack, sizeof kCursorBack - 1);
+  (void)ignored;
+  errno = savedErrno;
+}
+
+}  // namespace dmcal

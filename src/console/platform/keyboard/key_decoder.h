@@ -1,0 +1,90 @@
+// keyboard/: the pure keyboard side (decoder, key tables, event handler, type-ahead); no system
+// calls.
+//
+// Bytes from the terminal to PC keys. An explicit ECMA-48 state machine:
+//
+//   ground   --ESC-->  escape  --'['--> CSI parameters (30-3F) --> intermediates (20-2F)
+//                              --'O'--> SS3                         --> final (40-7E)
+//
+// Known sequences become keys (terminal_keys.h); unknown or over-long ones are consumed whole
+// and give nothing. The decoder never sleeps: it is given the time bytes arrived at, tells when
+// a pending Esc or cut-off sequence falls due (deadline()), and resolves it in expire().
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform/keyboard/pc_key.h"
+#include "console/platform/screen/iconv_converter.h"
+#include "console/platform/screen/terminal_charset.h"
+
+namespace dmcal {
+
+class KeyDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // An ESC with nothing after it for this long is the Esc key. Terminals send a sequence in one
+  // write, so its bytes come within microseconds; a person cannot type ESC and a second key
+  // this fast. ESC O waits as long: it is Alt+O as well as the start of an SS3 key.
+  static constexpr std::chrono::milliseconds kLoneEscTimeout{50};
+  // A CSI sequence or a UTF-8 character begun but not finished for this long was cut off; it is
+  // dropped (an unfinished character counts as one that cannot be entered). Longer than the Esc
+  // timeout, for terminals on slow links that split a sequence.
+  static constexpr std::chrono::milliseconds kSequenceTimeout{500};
+
+  // A GB-family terminal's bytes pass as they come; any other is read as UTF-8.
+  explicit KeyDecoder(CharsetFamily family);
+
+  // Decodes bytes that arrived at `now`, appending the keys; anything pending that fell due
+  // before `now` is resolved first.
+  void feed(std::string_view bytes, Clock::time_point now, std::vector<Key>& keys);
+
+  // Resolves what waits once its deadline has passed.
+  void expire(Clock::time_point now, std::vector<Key>& keys);
+
+  // When the pending Esc or sequence falls due; nullopt when nothing waits.
+  std::optional<Clock::time_point> deadline() const;
+
+ private:
+  enum class State : std::uint8_t {
+    ground,
+    escape,
+    csiParameters,
+    csiIntermediates,
+    csiIgnore,  // malformed: consume up to the final byte
+    ss3,
+    linuxFunction,  // CSI [ then A-E: F1-F5 on the Linux console
+    utf8,
+  };
+
+  void decode(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void ground(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void escape(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void csi(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void utf8(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void dispatchCsi(std::uint8_t final, std::vector<Key>& keys);
+  void dispatchSs3(std::uint8_t final, std::vector<Key>& keys);
+  void enterCharacter(std::string_view utf8, std::vector<Key>& keys);
+  void wait(State state, Clock::time_point now, std::chrono::milliseconds timeout);
+  void toGround();
+
+  CharsetFamily family_;
+  IconvConverter toGb2312_{"GB2312", "UTF-8"};
+  State state_ = State::ground;
+  Clock::time_point deadline_{};
+  // The parameter bytes of the sequence being read, bounded; a longer one is consumed and
+  // dropped. Sequences the keyboard sends are at most a dozen bytes.
+  static constexpr std::size_t kMaxParameterBytes = 16;
+  std::string parameters_;
+  bool overlong_ = false;
+  std::string pendingUtf8_;
+  std::size_t utf8Length_ = 0;
+};
+
+}  // namespace dmcal

@@ -1,0 +1,38 @@
+// The keyboard handler's table: which keys raise break, pause and echo requests, which are
+// discarded, and which are passed on to the key buffer. A terminal has none of the PC's event
+// keys; their stand-ins are
+//   break  (Ctrl+Scroll Lock): Ctrl+C, which arrives as the interrupt signal;
+//   pause  (Ctrl+Num Lock):    Ctrl+S, or the Pause key where the terminal sends one;
+//   echo   (Ctrl+PrtSc):       Ctrl+P, which then goes on into the key buffer as Ctrl+PrtSc.
+// While a line is typed or the final key is awaited, Ctrl+C is the key Ctrl+C instead.
+#pragma once
+
+#include "console/platform/keyboard/keyboard_events.h"
+#include "console/platform/keyboard/pc_key.h"
+
+namespace dmcal {
+
+enum class KeyRole : std::uint8_t {
+  ordinary,
+  echo,       // Ctrl+P: stands for Ctrl+PrtSc
+  pause,      // Ctrl+S or the terminal's Pause key: stands for Ctrl+Num Lock
+  interrupt,  // Ctrl+C as the interrupt signal: stands for Ctrl+Scroll Lock
+  lock,       // Ins: like the lock keys, discarded while paused without resuming
+};
+
+// The terminal's Pause key, which has no PC key code: the decoder gives it this scan code.
+inline constexpr std::uint8_t kPauseKeyScan = 0xF2;
+
+struct HandledKey {
+  bool passOn = false;
+  Key key;  // what goes into the key buffer when passOn
+};
+
+// Applies the table to one key. `lineOpen`: a key is being read for a line or the final key
+// wait, so the interrupt reaches the reader as its Ctrl+C byte.
+HandledKey handleKey(KeyboardEvents& events, KeyRole role, Key key, bool lineOpen);
+
+// The role a decoded key plays.
+KeyRole roleOf(Key key);
+
+}  // namespace dmcal

@@ -1,0 +1,83 @@
+#include "console/platform/keyboard/type_ahead.h"
+
+namespace dmcal {
+
+bool TypeAhead::push(Key key) {
+  {
+    std::lock_guard lock(mutex_);
+    if (keys_.size() >= kLimit) {
+      overflow_ = true;
+      return false;
+    }
+    keys_.push_back(key);
+  }
+  changed_.notify_all();
+  return true;
+}
+
+void TypeAhead::notifyEvent() {
+  // The flags are set before the lock is taken, so a waiter that has just tested them is
+  // already waiting when this notify comes.
+  { std::lock_guard lock(mutex_); }
+  changed_.notify_all();
+}
+
+void TypeAhead::requestRedraw() {
+  {
+    std::lock_guard lock(mutex_);
+    redraw_ = true;
+  }
+  changed_.notify_all();
+}
+
+void TypeAhead::hangUp() {
+  {
+    std::lock_guard lock(mutex_);
+    hungUp_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool TypeAhead::available() {
+  std::lock_guard lock(mutex_);
+  return !keys_.empty();
+}
+
+Key TypeAhead::take() {
+  std::lock_guard lock(mutex_);
+  if (keys_.empty()) return Key{};
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void TypeAhead::clear() {
+  std::lock_guard lock(mutex_);
+  keys_.clear();
+}
+
+bool TypeAhead::takeOverflow() {
+  std::lock_guard lock(mutex_);
+  const bool overflow = overflow_;
+  overflow_ = false;
+  return overflow;
+}
+
+bool TypeAhead::ready(bool keys) const {
+  return (keys && !keys_.empty()) || redraw_ || hungUp_ ||
+         events_.eventPending.load(std::memory_order_acquire) != 0;
+}
+
+Wake TypeAhead::wait(bool keys) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return ready(keys); });
+  if (hungUp_) return Wake::hangUp;
+  if (redraw_) {
+    redraw_ = false;
+    return Wake::redraw;
+  }
+  if (keys && !keys_.empty()) return Wake::key;
+  return Wake::event;
+}
+
+}  // namespace dmcal

@@ -1,0 +1,51 @@
+// The key buffer between the keyboard thread and the program's thread: decoded keys in the order
+// they were typed, bounded so that a flood of input cannot grow memory.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "console/platform/keyboard/keyboard_events.h"
+#include "console/platform/keyboard/pc_key.h"
+
+namespace dmcal {
+
+// What woke a wait.
+enum class Wake : std::uint8_t { key, event, redraw, hangUp };
+
+class TypeAhead {
+ public:
+  // Keys beyond this are dropped (and the bell sounds), as a full PC key buffer does.
+  static constexpr std::size_t kLimit = 1024;
+
+  explicit TypeAhead(KeyboardEvents& events) : events_(events) {}
+
+  // Keyboard side.
+  // False when the buffer is full and the key was dropped.
+  bool push(Key key);
+  void notifyEvent();  // a request flag was set
+  void requestRedraw();
+  void hangUp();
+
+  // Program side.
+  bool available();
+  Key take();
+  void clear();
+  // Blocks until a key (when `keys`), a keyboard event, a redraw request or a hang-up.
+  Wake wait(bool keys);
+  bool takeOverflow();
+
+ private:
+  bool ready(bool keys) const;
+
+  KeyboardEvents& events_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Key> keys_;
+  bool redraw_ = false;
+  bool hungUp_ = false;
+  bool overflow_ = false;
+};
+
+}  // namespace dmcal

@@ -1,0 +1,228 @@
+#include "console/platform/screen/mirror_painter.h"
+
+#include <algorithm>
+
+#include "console/platform/screen/cursor_motion.h"
+#include "console/platform/screen/terminal_codes.h"
+
+namespace dmcal {
+
+namespace {
+
+// Unchanged cells that can be drawn again to step the cursor right; beyond this a move is
+// always shorter.
+constexpr int kMaxRedrawStep = 8;
+
+Cell shownForm(Cell c) {
+  if (c.byte == 0x00) c.byte = kBlankByte;  // 00 shows as a blank
+  return c;
+}
+
+bool looksSame(Cell a, Cell b) {
+  return shownForm(a) == shownForm(b);
+}
+bool isBlank(Cell c) {
+  return looksSame(c, Cell{});
+}
+
+// How a row is drawn: for each column the width of the unit that starts there (1 for a single
+// cell, 2 for a GB2312 pair drawn as one character), 0 for the right half of a pair. Pairs are
+// taken from the left; a pair cut off by the last visible column, or one that cannot be drawn,
+// is two lone bytes.
+void layoutRow(const Cell* cells, int columns, CellEncoder& encoder,
+               std::vector<std::uint8_t>& widths) {
+  widths.assign(static_cast<std::size_t>(columns), 1);
+  for (int c = 0; c < columns;) {
+    const std::uint8_t lead = cells[c].byte;
+    if (CellEncoder::isLeadByte(lead) && c + 1 < columns &&
+        CellEncoder::isTrailByte(cells[c + 1].byte)) {
+      if (encoder.pair(lead, cells[c + 1].byte)) {
+        widths[static_cast<std::size_t>(c)] = 2;
+        widths[static_cast<std::size_t>(c) + 1] = 0;
+      }
+      c += 2;
+    } else {
+      ++c;
+    }
+  }
+}
+
+}  // namespace
+
+ShownScreen ShownScreen::cleared(int width, int height) {
+  ShownScreen s;
+  s.width = width;
+  s.height = height;
+  s.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Cell{});
+  s.row = 1;
+  s.column = 1;
+  s.attr = kNormalAttr;
+  return s;
+}
+
+// Everything painting one row may change, so that two ways of painting it can be compared.
+struct MirrorPainter::Saved {
+  std::size_t outSize;
+  int cursorRow, cursorColumn, attr;
+  int row;
+  std::vector<Cell> rowCells;
+};
+
+MirrorPainter::Saved MirrorPainter::save(int row) const {
+  const Cell* cells = shown_.rowCells(row);
+  return Saved{out_.size(), shown_.row, shown_.column,
+               shown_.attr, row,        std::vector<Cell>(cells, cells + shown_.width)};
+}
+
+void MirrorPainter::restore(const Saved& saved) {
+  out_.resize(saved.outSize);
+  shown_.row = saved.cursorRow;
+  shown_.column = saved.cursorColumn;
+  shown_.attr = saved.attr;
+  std::copy(saved.rowCells.begin(), saved.rowCells.end(), shown_.rowCells(saved.row));
+}
+
+void MirrorPainter::paintChanges() {
+  for (int row = 1; row <= geometry_.rows; ++row) paintRow(row);
+}
+
+void MirrorPainter::paintRow(int row) {
+  const int columns = geometry_.columns;
+  const Cell* want = &grid_.at(row, 1);
+  const Cell* have = shown_.rowCells(row);
+  layoutRow(want, columns, encoder_, wantWidths_);
+  layoutRow(have, columns, encoder_, shownWidths_);
+
+  // A unit is changed when a cell of it looks different, or when the terminal shows that place
+  // in another shape: a changed shape always marks the neighbours it cuts into as well.
+  std::vector<int> changed;
+  for (int c = 0; c < columns; ++c) {
+    const int width = wantWidths_[static_cast<std::size_t>(c)];
+    if (width == 0) continue;
+    bool same = shownWidths_[static_cast<std::size_t>(c)] == width;
+    for (int k = c; same && k < c + width; ++k) same = looksSame(want[k], have[k]);
+    if (!same) changed.push_back(c);
+  }
+  if (changed.empty()) return;
+
+  // The blank end of the row may be cheaper to erase than to draw blank by blank. It never
+  // starts on the right half of a character the terminal shows.
+  int tail = columns;
+  while (tail > 0 && isBlank(want[tail - 1])) --tail;
+  while (tail < columns && shownWidths_[static_cast<std::size_t>(tail)] == 0) ++tail;
+  if (tail >= columns || changed.back() < tail) {
+    paintUnits(row, changed, columns);
+    return;
+  }
+  Saved saved = save(row);
+  paintUnits(row, changed, columns);
+  const std::size_t drawn = out_.size() - saved.outSize;
+  restore(saved);
+  paintUnits(row, changed, tail);
+  eraseTail(row, tail);
+  if (out_.size() - saved.outSize > drawn) {
+    restore(saved);
+    paintUnits(row, changed, columns);
+  }
+}
+
+void MirrorPainter::paintUnits(int row, const std::vector<int>& starts, int below) {
+  for (int start : starts) {
+    if (start >= below) break;
+    paintUnit(row, start);
+  }
+}
+
+void MirrorPainter::paintUnit(int row, int start) {
+  const Cell* want = &grid_.at(row, 1);
+  const int width = wantWidths_[static_cast<std::size_t>(start)];
+  moveTo(row, start + 1, redrawFrom(row, start + 1));
+  setAttribute(want[start].attr);
+  if (width == 2) {
+    const PairGlyph glyph = *encoder_.pair(want[start].byte, want[start + 1].byte);
+    out_ += glyph.bytes;
+    if (glyph.columns == 1) out_.push_back(' ');
+  } else {
+    out_ += encoder_.single(want[start].byte);
+  }
+  std::copy(want + start, want + start + width, shown_.rowCells(row) + start);
+  shown_.column = start + 1 + width;
+  // After the terminal's last column the cursor waits in a pending wrap that terminals treat
+  // differently; the next move is an absolute one.
+  if (start + width >= geometry_.terminalColumns) shown_.row = shown_.column = 0;
+}
+
+void MirrorPainter::eraseTail(int row, int start) {
+  moveTo(row, start + 1, redrawFrom(row, start + 1));
+  setAttribute(kNormalAttr);  // the erase fills with the colours in force
+  out_ += codes::kEraseToEndOfRow;
+  Cell* have = shown_.rowCells(row);
+  std::fill(have + start, have + geometry_.columns, Cell{});
+}
+
+// The bytes that draw again the unchanged single cells between the cursor and toColumn, when
+// the cursor stands before them on this row and they are all in the colours in force.
+const std::string* MirrorPainter::redrawFrom(int row, int toColumn) {
+  const int from = shown_.column;
+  if (shown_.row != row || from <= 0 || toColumn <= from || toColumn - from > kMaxRedrawStep) {
+    return nullptr;
+  }
+  const Cell* want = &grid_.at(row, 1);
+  redraw_.clear();
+  for (int c = from - 1; c < toColumn - 1; ++c) {
+    if (wantWidths_[static_cast<std::size_t>(c)] != 1 || want[c].attr != shown_.attr) {
+      return nullptr;
+    }
+    redraw_ += encoder_.single(want[c].byte);
+  }
+  return &redraw_;
+}
+
+void MirrorPainter::moveTo(int row, int column, const std::string* redraw) {
+  CursorMove move;
+  move.fromRow = shown_.row;
+  move.fromColumn = shown_.column;
+  move.toRow = row;
+  move.toColumn = column;
+  move.terminalRows = geometry_.terminalRows;
+  move.redraw = redraw;
+  appendCheapestMove(move, out_);
+  shown_.row = row;
+  shown_.column = column;
+}
+
+void MirrorPainter::setAttribute(std::uint8_t attr) {
+  if (shown_.attr == attr) return;
+  codes::appendAttribute(attr, out_);
+  shown_.attr = attr;
+}
+
+bool MirrorPainter::scroll(const ScrollRecord& record) {
+  if (record.mixed || record.top < 1 || record.count < 1) return false;
+  const int top = record.top;
+  const int bottom = std::min(record.bottom, geometry_.rows);
+  const int count = record.count;
+  if (bottom - top + 1 <= count) return false;  // no row survives: a redraw is no dearer
+
+  setAttribute(kNormalAttr);  // rows come in blank in the colours in force
+  const bool wholeScreen = top == 1 && bottom == geometry_.terminalRows;
+  if (!wholeScreen) codes::appendScrollRegion(top, bottom, out_);
+  codes::appendCursorTo(bottom, 1, out_);
+  out_.append(static_cast<std::size_t>(count), '\n');
+  if (wholeScreen) {
+    shown_.row = shown_.column = 0;  // LF may or may not have gained a CR
+  } else {
+    out_ += codes::kWholeScreenRegion;  // also puts the cursor home
+    shown_.row = shown_.column = 1;
+  }
+
+  const std::size_t width = static_cast<std::size_t>(shown_.width);
+  auto rowBegin = [&](int row) {
+    return shown_.cells.begin() + static_cast<std::ptrdiff_t>((row - 1) * width);
+  };
+  std::copy(rowBegin(top + count), rowBegin(bottom + 1), rowBegin(top));
+  std::fill(rowBegin(bottom - count + 1), rowBegin(bottom + 1), Cell{});
+  return true;
+}
+
+}  // namespace dmcal
