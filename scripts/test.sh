@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libvterm-dev
-  clang libclang-rt-14-dev locales valgrind)
+  clang libclang-rt-14-dev locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
