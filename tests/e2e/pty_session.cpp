@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -37,6 +38,7 @@ struct Launch {
   int stdinFd = -1;
   int stdoutFd = -1;
   int stderrFd = -1;
+  Job job = Job::foreground;
 };
 
 Launch prepare(const PtyOptions& options) {
@@ -73,11 +75,14 @@ void report(int fd, int kind, int value) {
 }
 
 [[noreturn]] void execProgram(const Launch& l) {
-  setpgid(0, 0);
-  // Take the foreground before exec, so the program never starts as a background job.
+  if (l.job != Job::noJobControl) setpgid(0, 0);
+  // A foreground job takes the terminal before exec, so it never starts in the background.
   std::signal(SIGTTOU, SIG_IGN);
-  tcsetpgrp(STDIN_FILENO, getpid());
+  if (l.job == Job::foreground) tcsetpgrp(STDIN_FILENO, getpid());
   for (int sig = 1; sig < NSIG; ++sig) std::signal(sig, SIG_DFL);
+  // Tests end programs by signals whose default is a core dump: no files from those.
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -88,13 +93,18 @@ void report(int fd, int kind, int value) {
   _exit(127);
 }
 
-// The stand-in shell: leads the session, runs the program as its foreground job and reports.
+// The stand-in shell: leads the session, runs the program as the options ask and reports.
 [[noreturn]] void runShell(int slave, int reportFd, const Launch& l) {
   if (login_tty(slave) != 0) _exit(126);
+  // Without job control the terminal's keys signal the shell's group, the shell too, which
+  // waits on as a real one does. (The program gets the default actions back before exec.)
+  if (l.job == Job::noJobControl) {
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) std::signal(sig, SIG_IGN);
+  }
   const pid_t program = fork();
   if (program < 0) _exit(126);
   if (program == 0) execProgram(l);
-  setpgid(program, program);
+  if (l.job != Job::noJobControl) setpgid(program, program);
   report(reportFd, Report::pid, program);
   for (;;) {
     int status = 0;
@@ -149,6 +159,7 @@ void PtySession::start(const PtyOptions& options) {
   launch.stdinFd = options.stdinFd;
   launch.stdoutFd = options.stdoutFd;
   launch.stderrFd = options.stderrFd;
+  launch.job = options.job;
   int ownedIn = -1, ownedOut = -1;
   if (!options.stdinFile.empty()) {
     launch.stdinFd = ownedIn = open(options.stdinFile.c_str(), O_RDONLY | O_CLOEXEC);

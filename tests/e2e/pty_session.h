@@ -29,6 +29,14 @@ namespace dmcal::test {
 
 inline constexpr std::chrono::milliseconds kDefaultTimeout{10000};
 
+// How the stand-in shell runs the program.
+enum class Job {
+  foreground,    // a job of its own in the terminal's foreground, as an interactive shell runs it
+  background,    // a job of its own that the terminal's foreground is not given to (`cmd &`)
+  noJobControl,  // in the shell's own process group, as a shell without job control runs it; the
+                 // shell leads the session, so the group is orphaned and the kernel drops stops
+};
+
 struct PtyOptions {
   std::string path;               // the binary
   std::vector<std::string> args;  // its arguments, without argv[0]
@@ -43,6 +51,7 @@ struct PtyOptions {
   int stdinFd = -1;
   int stdoutFd = -1;
   int stderrFd = -1;
+  Job job = Job::foreground;
 };
 
 struct ExitStatus {

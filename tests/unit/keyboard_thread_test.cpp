@@ -64,7 +64,7 @@ TEST_F(KeyboardThreadTest, AFloodIsBoundedAndTheBreakStillGetsThrough) {
   start();
   keyboard_->setLineOpen(true);
   type(std::string(TypeAhead::kLimit + 200, 'a'));
-  ASSERT_TRUE(eventually([&] { return keyboard_->typeAhead().takeOverflow(); }));
+  ASSERT_TRUE(eventually([&] { return keyboard_->typeAhead().takeBell(); }));
   note(SignalNote::interrupt);
   ASSERT_TRUE(eventually([&] { return events_.breakRequest.load() != 0; }));
   std::size_t count = 0;

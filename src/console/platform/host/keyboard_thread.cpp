@@ -29,6 +29,7 @@ KeyboardThread::KeyboardThread(int ttyFd, KeyDecoder decoder, KeyboardEvents& ev
   if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe_[0] = wakePipe_[1] = -1;
   }
+  const SignalsHeldOff held;
   thread_ = std::thread([this] { run(); });
 }
 
@@ -81,6 +82,9 @@ void KeyboardThread::readWakeUps() {
       case SignalNote::interrupt:
         deliver(Key{}, KeyRole::interrupt);
         break;
+      case SignalNote::notSuspended:
+        typeAhead_.ringBell();
+        [[fallthrough]];
       case SignalNote::resized:
       case SignalNote::continued:
         typeAhead_.requestRedraw();

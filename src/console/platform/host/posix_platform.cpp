@@ -29,6 +29,11 @@ void restoreTerminalFromSignal() {
   Terminal::restoreFromSignal();
 }
 
+// 80 x 25 where no terminal tells.
+Terminal::Size visibleSize(const std::optional<Terminal>& terminal) {
+  return terminal ? terminal->size() : Terminal::Size{};
+}
+
 // The first thing the platform does: closed standard handles are filled before anything opens.
 bool standardInputIsTerminal() {
   reserveStandardHandles();
@@ -37,21 +42,25 @@ bool standardInputIsTerminal() {
 
 }  // namespace
 
-// Everything that exists only when a terminal is the screen. Members go down in the reverse of
-// their order here: raw mode first, then the keyboard, then the signal handlers. Raw mode lies
-// wholly inside the time the handlers are in, so a Ctrl+C or Ctrl+Z typed while the run starts
-// or ends never meets the default action with the terminal still raw; and the handlers go last,
-// so the time in which that action ends the process is only the return from main.
+// The keyboard side of the run, and the terminal when one is the screen. Members go down in the
+// reverse of their order here: raw mode first, then the keyboard, then the signal handlers. Raw
+// mode lies wholly inside the time the handlers are in, so a Ctrl+C or Ctrl+Z typed while the
+// run starts or ends never meets the default action with the terminal still raw; and the
+// handlers go last, so the time in which that action ends the process is only the return from
+// main. Without a terminal the keyboard thread reads nothing but the signals' notes: Ctrl+C at
+// the terminal that a batch run was started from still breaks it.
 struct PosixPlatform::Display {
-  Display(Terminal tty, KeyboardEvents& events)
+  Display(std::optional<Terminal> tty, KeyboardEvents& events)
       : terminal(std::move(tty)), charset(environmentCharset()), mirror(CellEncoder(charset)) {
-    keyboard = std::make_unique<KeyboardThread>(terminal.fd(), KeyDecoder(charset.family), events);
+    keyboard = std::make_unique<KeyboardThread>(terminal ? terminal->fd() : -1,
+                                                KeyDecoder(charset.family), events);
     signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
-    if (std::optional<Terminal::RawMode> mode = terminal.enterRawMode())
+    if (!terminal) return;
+    if (std::optional<Terminal::RawMode> mode = terminal->enterRawMode())
       raw.emplace(std::move(*mode));
   }
 
-  Terminal terminal;
+  std::optional<Terminal> terminal;  // nullopt: nothing is shown and no key is read
   TerminalCharset charset;
   TerminalMirror mirror;
   std::optional<SignalGuard> signals;  // up after the keyboard: it needs its wake-up pipe
@@ -60,24 +69,29 @@ struct PosixPlatform::Display {
   std::string frame;
 };
 
+namespace {
+
+// The screen is the terminal only when a standard handle is one: a run with both redirected (a
+// batch job, maybe one of many at once, maybe in the background) leaves the user's terminal as
+// it is, and its screen lives in the grid alone.
+std::optional<Terminal> screenTerminal(bool stdinTty, bool stdoutTty) {
+  if (!stdinTty && !stdoutTty) return std::nullopt;
+  return Terminal::openScreen();
+}
+
+}  // namespace
+
 PosixPlatform::PosixPlatform()
     : stdinTty_(standardInputIsTerminal()),
       stdoutTty_(::isatty(STDOUT_FILENO) == 1),
-      display_([this]() -> std::unique_ptr<Display> {
-        std::optional<Terminal> tty = Terminal::openScreen();
-        if (!tty) return nullptr;
-        return std::make_unique<Display>(std::move(*tty), events_);
-      }()),
-      grid_(display_ ? display_->terminal.size().columns : 80,
-            display_ ? std::max(display_->terminal.size().rows, kMinRows) : 25),
+      display_(std::make_unique<Display>(screenTerminal(stdinTty_, stdoutTty_), events_)),
+      grid_(visibleSize(display_->terminal).columns,
+            std::max(visibleSize(display_->terminal).rows, kMinRows)),
       out_(STDOUT_FILENO),
-      printer_(std::getenv("DMCAL_PRINTER")) {
-  // Without a terminal nothing handles signals but this: a closed pipe must show as EPIPE.
-  if (!display_) ::signal(SIGPIPE, SIG_IGN);
-}
+      printer_(std::getenv("DMCAL_PRINTER")) {}
 
 PosixPlatform::~PosixPlatform() {
-  if (!display_) return;
+  if (!shown()) return;
   // Whatever ended the run, the cursor comes back in the terminal's own shape.
   grid_.cursorShape = CursorShape::terminalDefault;
   present();
@@ -100,19 +114,23 @@ void PosixPlatform::writeStderr(const std::uint8_t* bytes, std::size_t count) {
   writeAllTo(STDERR_FILENO, bytes, count);
 }
 
+bool PosixPlatform::shown() const {
+  return display_ && display_->terminal;
+}
+
 void PosixPlatform::present() {
-  if (!display_) {
+  if (!shown()) {
     bellPending_ = false;
     return;
   }
   std::string& frame = display_->frame;
   frame.clear();
   display_->mirror.render(grid_, frame);
-  if (bellPending_ || display_->keyboard->typeAhead().takeOverflow()) frame += '\a';
+  if (bellPending_ || display_->keyboard->typeAhead().takeBell()) frame += '\a';
   bellPending_ = false;
   dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;
-  if (display_->terminal.writeAll(frame) != 0) hangUp();
+  if (display_->terminal->writeAll(frame) != 0) hangUp();
 }
 
 bool PosixPlatform::keyAvailable() {
@@ -132,8 +150,8 @@ void PosixPlatform::waitFor(bool keys) {
         return;
       case Wake::redraw:
         if (display_->raw) display_->raw->reapply();
-        display_->mirror.setVisibleSize(display_->terminal.size().rows,
-                                        display_->terminal.size().columns);
+        display_->mirror.setVisibleSize(display_->terminal->size().rows,
+                                        display_->terminal->size().columns);
         display_->mirror.invalidate();
         continue;
       case Wake::hangUp:
@@ -143,14 +161,14 @@ void PosixPlatform::waitFor(bool keys) {
 }
 
 WaitResult PosixPlatform::waitForKeyOrEvent() {
-  // With no keyboard, no key ever comes; the caller only waits when a terminal reads keys.
-  if (!display_) hangUp();
+  // With no terminal, no key ever comes; the caller only waits when a terminal reads keys.
+  if (!shown()) hangUp();
   waitFor(true);
   return keyAvailable() ? WaitResult::key : WaitResult::event;
 }
 
 void PosixPlatform::waitForEvent() {
-  if (!display_) hangUp();
+  if (!shown()) hangUp();
   waitFor(false);
 }
 

@@ -41,8 +41,9 @@ class PosixPlatform : public Platform {
   KeyboardEvents& events() override { return events_; }
 
  private:
-  struct Display;  // the terminal side; absent when no terminal can be the screen
+  struct Display;  // the keyboard, and the terminal when one is the screen
 
+  bool shown() const;  // a terminal shows the grid
   void waitFor(bool keys);
   [[noreturn]] void hangUp();
 

@@ -3,14 +3,17 @@
 // on the program's own threads.
 #pragma once
 
+#include <signal.h>
+
 namespace dmcal {
 
 // What a signal asks of the keyboard thread; read from the wake-up pipe.
 enum class SignalNote : char {
-  interrupt = 'I',  // Ctrl+C
-  resized = 'W',    // the terminal's size changed: redraw
-  continued = 'C',  // back from a suspension: raw mode again, redraw
-  quit = 'Q',       // the keyboard thread is asked to stop (not a signal)
+  interrupt = 'I',     // Ctrl+C
+  resized = 'W',       // the terminal's size changed: redraw
+  continued = 'C',     // back from a suspension: raw mode again, redraw
+  notSuspended = 'N',  // Ctrl+Z, but the process cannot stop here: raw mode again, redraw, bell
+  quit = 'Q',          // the keyboard thread is asked to stop (not a signal)
 };
 
 // Installs the handlers for the run and restores the previous ones on destruction.
@@ -23,6 +26,20 @@ class SignalGuard {
   ~SignalGuard();
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
+};
+
+// Holds the asynchronous signals off the calling thread while it lives. A thread started in that
+// time keeps them held for good, so that they always reach the program's own thread; Ctrl+Z
+// relies on it to tell a stop from a stop the kernel dropped.
+class SignalsHeldOff {
+ public:
+  SignalsHeldOff();
+  ~SignalsHeldOff();
+  SignalsHeldOff(const SignalsHeldOff&) = delete;
+  SignalsHeldOff& operator=(const SignalsHeldOff&) = delete;
+
+ private:
+  sigset_t previous_;
 };
 
 }  // namespace dmcal

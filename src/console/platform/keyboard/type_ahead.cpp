@@ -1,12 +1,14 @@
 #include "console/platform/keyboard/type_ahead.h"
 
+#include <utility>
+
 namespace dmcal {
 
 bool TypeAhead::push(Key key) {
   {
     std::lock_guard lock(mutex_);
     if (keys_.size() >= kLimit) {
-      overflow_ = true;
+      bell_ = true;
       return false;
     }
     keys_.push_back(key);
@@ -56,11 +58,14 @@ void TypeAhead::clear() {
   keys_.clear();
 }
 
-bool TypeAhead::takeOverflow() {
+void TypeAhead::ringBell() {
   std::lock_guard lock(mutex_);
-  const bool overflow = overflow_;
-  overflow_ = false;
-  return overflow;
+  bell_ = true;
+}
+
+bool TypeAhead::takeBell() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(bell_, false);
 }
 
 bool TypeAhead::ready(bool keys) const {

@@ -26,6 +26,7 @@ class TypeAhead {
   bool push(Key key);
   void notifyEvent();  // a request flag was set
   void requestRedraw();
+  void ringBell();  // the program refused something the user asked of the terminal
   void hangUp();
 
   // Program side.
@@ -34,7 +35,8 @@ class TypeAhead {
   void clear();
   // Blocks until a key (when `keys`), a keyboard event, a redraw request or a hang-up.
   Wake wait(bool keys);
-  bool takeOverflow();
+  // A key was dropped on a full buffer, or ringBell() was called, since the last take.
+  bool takeBell();
 
  private:
   bool ready(bool keys) const;
@@ -45,7 +47,7 @@ class TypeAhead {
   std::deque<Key> keys_;
   bool redraw_ = false;
   bool hungUp_ = false;
-  bool overflow_ = false;
+  bool bell_ = false;
 };
 
 }  // namespace dmcal
