@@ -154,6 +154,10 @@ void PtySession::start(const PtyOptions& options) {
   if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) return;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   tcgetattr(master_, &before_);
+  if (!options.typedBefore.empty()) {
+    [[maybe_unused]] const ssize_t n =
+        write(master_, options.typedBefore.data(), options.typedBefore.size());
+  }
 
   Launch launch = prepare(options);
   launch.stdinFd = options.stdinFd;

@@ -52,6 +52,8 @@ struct PtyOptions {
   int stdoutFd = -1;
   int stderrFd = -1;
   Job job = Job::foreground;
+  // Typed on the terminal before the program starts, while the terminal is in its normal mode.
+  std::string typedBefore;
 };
 
 struct ExitStatus {

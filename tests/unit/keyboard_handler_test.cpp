@@ -19,6 +19,7 @@ TEST(KeyboardHandler, RolesOfTheTerminalKeys) {
   EXPECT_EQ(roleOf(kCtrlS), KeyRole::pause);
   EXPECT_EQ(roleOf(kPauseKey), KeyRole::pause);
   EXPECT_EQ(roleOf(kIns), KeyRole::lock);
+  EXPECT_EQ(roleOf(Key::character(0x03)), KeyRole::interrupt);  // Ctrl+C
   EXPECT_EQ(roleOf(kLetter), KeyRole::ordinary);
   EXPECT_EQ(roleOf(Key::character(0x11)), KeyRole::ordinary);  // Ctrl+Q is a key like others
 }

@@ -22,9 +22,19 @@ class KeyboardThreadTest : public ::testing::Test {
     ::close(pipe_[0]);
     ::close(pipe_[1]);
   }
-  void start() {
+  void start(std::size_t enterAsLfBytes = 0) {
     keyboard_ =
         std::make_unique<KeyboardThread>(pipe_[0], KeyDecoder(CharsetFamily::utf8), events_);
+    keyboard_->start(enterAsLfBytes);
+  }
+  std::string takeBytes(std::size_t count) {
+    TypeAhead& keys = keyboard_->typeAhead();
+    std::string got;
+    eventually([&] {
+      while (keys.available()) got += static_cast<char>(keys.take().byte);
+      return got.size() >= count;
+    });
+    return got;
   }
   void type(const std::string& bytes) {
     ASSERT_EQ(::write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -51,13 +61,16 @@ class KeyboardThreadTest : public ::testing::Test {
 TEST_F(KeyboardThreadTest, TypedBytesArriveInOrder) {
   start();
   type("145\r");
-  TypeAhead& keys = keyboard_->typeAhead();
-  std::string got;
-  ASSERT_TRUE(eventually([&] {
-    while (keys.available()) got += static_cast<char>(keys.take().byte);
-    return got.size() == 4;
-  }));
-  EXPECT_EQ(got, "145\r");
+  EXPECT_EQ(takeBytes(4), "145\r");
+}
+
+// Bytes typed before raw mode came through the terminal's normal mode, which made each Enter an
+// LF; after them LF is Ctrl+J again.
+TEST_F(KeyboardThreadTest, LfTypedBeforeRawModeIsEnter) {
+  type("145\n14");
+  start(6);
+  type("5.6\n");
+  EXPECT_EQ(takeBytes(10), "145\r145.6\n");
 }
 
 TEST_F(KeyboardThreadTest, AFloodIsBoundedAndTheBreakStillGetsThrough) {

@@ -84,7 +84,7 @@ TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
     EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IXON | IXOFF), 0u);
     EXPECT_EQ(t.c_oflag & OPOST, 0u);  // the mirror's bytes reach the terminal as sent
     EXPECT_EQ(t.c_cc[VQUIT], _POSIX_VDISABLE);
-    EXPECT_EQ(t.c_cc[VINTR], before.c_cc[VINTR]);
+    EXPECT_EQ(t.c_cc[VINTR], _POSIX_VDISABLE);  // Ctrl+C comes as its byte, in its place
     EXPECT_EQ(t.c_cc[VSUSP], before.c_cc[VSUSP]);
     raw->suspend();
     EXPECT_TRUE(sameSettings(pty.settings(), before));

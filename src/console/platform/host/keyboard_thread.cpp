@@ -29,6 +29,10 @@ KeyboardThread::KeyboardThread(int ttyFd, KeyDecoder decoder, KeyboardEvents& ev
   if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe_[0] = wakePipe_[1] = -1;
   }
+}
+
+void KeyboardThread::start(std::size_t enterAsLfBytes) {
+  enterAsLfBytes_ = enterAsLfBytes;
   const SignalsHeldOff held;
   thread_ = std::thread([this] { run(); });
 }
@@ -67,6 +71,9 @@ void KeyboardThread::readTerminal() {
     typeAhead_.hangUp();
     running_ = false;
     return;
+  }
+  for (ssize_t i = 0; i < n && enterAsLfBytes_ > 0; ++i, --enterAsLfBytes_) {
+    if (bytes[i] == '\n') bytes[i] = '\r';
   }
   std::vector<Key> keys;
   decoder_.feed(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n)),

@@ -16,11 +16,16 @@ namespace dmcal {
 
 class KeyboardThread {
  public:
-  // `ttyFd`: the terminal to read; `decoder`: how its bytes become keys.
+  // `ttyFd`: the terminal to read (-1: none, only the signals' notes); `decoder`: how its bytes
+  // become keys. Nothing is read before start().
   KeyboardThread(int ttyFd, KeyDecoder decoder, KeyboardEvents& events);
   ~KeyboardThread();
   KeyboardThread(const KeyboardThread&) = delete;
   KeyboardThread& operator=(const KeyboardThread&) = delete;
+
+  // Starts reading. The first `enterAsLfBytes` bytes of the terminal were typed in its normal
+  // mode, which turned each Enter into LF: there LF is read as the Enter it was.
+  void start(std::size_t enterAsLfBytes = 0);
 
   // The pipe's write end, for signal handlers.
   int wakeFd() const { return wakePipe_[1]; }
@@ -40,6 +45,7 @@ class KeyboardThread {
   TypeAhead typeAhead_;
   std::atomic<bool> lineOpen_{false};
   std::atomic<bool> running_{true};
+  std::size_t enterAsLfBytes_ = 0;  // the reading thread's own once it runs
   std::thread thread_;
 };
 

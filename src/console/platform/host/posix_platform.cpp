@@ -55,9 +55,12 @@ struct PosixPlatform::Display {
     keyboard = std::make_unique<KeyboardThread>(terminal ? terminal->fd() : -1,
                                                 KeyDecoder(charset.family), events);
     signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
-    if (!terminal) return;
-    if (std::optional<Terminal::RawMode> mode = terminal->enterRawMode())
-      raw.emplace(std::move(*mode));
+    if (terminal) {
+      if (std::optional<Terminal::RawMode> mode = terminal->enterRawMode())
+        raw.emplace(std::move(*mode));
+    }
+    // Reading starts in raw mode, so that the keys typed before it are known by their number.
+    keyboard->start(raw ? raw->enterAsLfBytes() : 0);
   }
 
   std::optional<Terminal> terminal;  // nullopt: nothing is shown and no key is read

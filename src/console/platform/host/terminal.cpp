@@ -40,16 +40,18 @@ termios rawFrom(const termios& saved) {
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
   raw.c_cflag |= CS8;
   // Local: no line editing and no echo, no extended input processing (Ctrl+V and Ctrl+O are
-  // keys of the line editor). ISIG stays on: Ctrl+C is SIGINT, Ctrl+Z suspends.
+  // keys of the line editor). ISIG stays on: Ctrl+Z suspends.
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
-  // NOFLSH: the terminal driver would otherwise throw away its queues when Ctrl+C or Ctrl+Z
-  // raise their signals, and with the output queue the part of a frame not yet shown, so that
+  // NOFLSH: the terminal driver would otherwise throw away its queues when Ctrl+Z raises its
+  // signal, and with the output queue the part of a frame not yet shown, so that
   // the screen no longer is what the mirror drew.
   raw.c_lflag |= NOFLSH;
-  // Control characters: Ctrl+\ is no quit key, it reaches the program as its byte (1C). VINTR
-  // and VSUSP are kept. Where the system has them, the delayed-suspend and status keys go too
-  // (they are Ctrl+Y and Ctrl+T, both line-editor keys).
+  // Control characters: Ctrl+\ is no quit key, it reaches the program as its byte (1C). Nor is
+  // Ctrl+C an interrupt key: as its byte (03) it comes in its place among the keys typed around
+  // it, where a signal would overtake the keys of the same read. VSUSP is kept. Where the system
+  // has them, the delayed-suspend and status keys go too (Ctrl+Y and Ctrl+T, line-editor keys).
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
 #ifdef VDSUSP
   raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
 #endif
@@ -110,6 +112,11 @@ std::optional<Terminal::RawMode> Terminal::enterRawMode() {
   if (tcgetattr(fd_, &saved) != 0) return std::nullopt;
   RawMode mode(fd_, saved, rawFrom(saved));
   if (!mode.apply()) return std::nullopt;
+  int waiting = 0;
+  if ((saved.c_iflag & ICRNL) != 0 && (saved.c_iflag & IGNCR) == 0 &&
+      ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
+    mode.enterAsLfBytes_ = static_cast<std::size_t>(waiting);
+  }
   return mode;
 }
 
@@ -144,7 +151,8 @@ Terminal::RawMode::RawMode(RawMode&& other) noexcept
     : fd_(other.fd_),
       saved_(other.saved_),
       raw_(other.raw_),
-      active_(std::exchange(other.active_, false)) {}
+      active_(std::exchange(other.active_, false)),
+      enterAsLfBytes_(other.enterAsLfBytes_) {}
 
 int Terminal::writeAll(std::string_view bytes) {
   const char* next = bytes.data();

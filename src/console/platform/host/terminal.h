@@ -56,6 +56,9 @@ class Terminal {
     // stopped), whatever this object last did.
     bool reapply() { return apply(); }
     bool active() const { return active_; }
+    // How many bytes already waited on the terminal when raw mode began: typed in its normal
+    // mode, which turned each Enter (CR) into LF. 0 when that mode did not turn them.
+    std::size_t enterAsLfBytes() const { return enterAsLfBytes_; }
 
    private:
     friend class Terminal;
@@ -66,6 +69,7 @@ class Terminal {
     termios saved_;
     termios raw_;
     bool active_ = false;
+    std::size_t enterAsLfBytes_ = 0;
   };
 
   // nullopt (errno set) when the settings cannot be read or changed.

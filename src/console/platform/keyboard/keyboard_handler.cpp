@@ -38,6 +38,7 @@ KeyRole roleOf(Key key) {
   if (key.byte == kCtrlP) return KeyRole::echo;
   if (key.byte == kCtrlS || (!key.hasByte() && key.scan == kPauseKeyScan)) return KeyRole::pause;
   if (!key.hasByte() && key.scan == scan::ins) return KeyRole::lock;
+  if (key.byte == kCtrlC) return KeyRole::interrupt;
   return KeyRole::ordinary;
 }
 

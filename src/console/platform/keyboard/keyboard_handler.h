@@ -1,7 +1,7 @@
 // The keyboard handler's table: which keys raise break, pause and echo requests, which are
 // discarded, and which are passed on to the key buffer. A terminal has none of the PC's event
 // keys; their stand-ins are
-//   break  (Ctrl+Scroll Lock): Ctrl+C, which arrives as the interrupt signal;
+//   break  (Ctrl+Scroll Lock): Ctrl+C, read as its byte, or the interrupt signal (kill -INT);
 //   pause  (Ctrl+Num Lock):    Ctrl+S, or the Pause key where the terminal sends one;
 //   echo   (Ctrl+PrtSc):       Ctrl+P, which then goes on into the key buffer as Ctrl+PrtSc.
 // While a line is typed or the final key is awaited, Ctrl+C is the key Ctrl+C instead.
@@ -16,7 +16,7 @@ enum class KeyRole : std::uint8_t {
   ordinary,
   echo,       // Ctrl+P: stands for Ctrl+PrtSc
   pause,      // Ctrl+S or the terminal's Pause key: stands for Ctrl+Num Lock
-  interrupt,  // Ctrl+C as the interrupt signal: stands for Ctrl+Scroll Lock
+  interrupt,  // Ctrl+C or the interrupt signal: stands for Ctrl+Scroll Lock
   lock,       // Ins: like the lock keys, discarded while paused without resuming
 };
 

@@ -1,0 +1,56 @@
+// Keys reach the line editor in the order they were typed: Ctrl+C among the keys of one terminal
+// read, and keys typed before the program took the terminal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "pty_session.h"
+
+namespace dmcal::test {
+namespace {
+
+std::string golden(const std::string& name) {
+  std::ifstream file(std::string(DMCAL_TEST_DATA) + "/" + name);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+PtyOptions utf8Terminal() {
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
+  return options;
+}
+
+// A paste, or fast typing: the digits and Ctrl+C come in one write, so the program reads them
+// together. The break comes after the digits every time.
+TEST(TypingOrder, CtrlCInTheSameReadAsTheKeysBeforeIt) {
+  for (int i = 0; i < 40; ++i) {
+    SCOPED_TRACE(i);
+    PtySession run(utf8Terminal());
+    ASSERT_TRUE(run.waitFor([](const PtySession& s) {
+      return s.rowText(12) == "?" && s.cursorRow() == 12 && s.cursorColumn() == 3;
+    }));
+    run.send("145\x03");
+    ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+    ASSERT_EQ(run.rowText(12), "? 145*Break*");
+  }
+}
+
+// Typed while the program starts: the terminal's normal mode has turned each Enter into LF.
+TEST(TypingOrder, KeysTypedBeforeStartUpKeepTheirEnters) {
+  PtyOptions options = utf8Terminal();
+  options.typedBefore = "145\r145.6\r";
+  PtySession run(options);
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  // RX 145 and TX 145.6: the result screen of those two lines.
+  EXPECT_EQ(run.screenText(), golden("result_145_145.6.txt"));
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
+}  // namespace
+}  // namespace dmcal::test
