@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds dmcal twice (optimised, then with AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs every test in both builds. Installs the Debian packages the build and tests need when they
-# are missing.
+# Builds dmcal twice (optimised, then with AddressSanitizer and UndefinedBehaviorSanitizer), with
+# warnings as errors, and runs every test in both builds; checks the optimised build's Debian
+# package and manual page; builds the fuzz targets with clang and runs each briefly. Installs the
+# Debian packages the build and tests need when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,6 +38,27 @@ passed=0
 run build-release -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
+
+# The release build's Debian package and manual page: lintian finds no error, mandoc no warning,
+# and the program unpacked from the package runs.
+check() {
+  echo "check: $1"
+  shift
+  "$@"
+  passed=$((passed + 1))
+}
+unpacked_version() {
+  local root
+  root=$(mktemp -d)
+  dpkg-deb -x build-release/dmcal_*.deb "$root"
+  "$root/usr/bin/dmcal" --version | grep -q "MIT License" || { rm -rf "$root"; return 1; }
+  rm -rf "$root"
+}
+rm -f build-release/dmcal_*.deb
+(cd build-release && cpack -G DEB >/dev/null)
+check "lintian on the package" lintian --fail-on error build-release/dmcal_*.deb
+check "mandoc -T lint on the manual page" mandoc -T lint -W warning build-release/man/dmcal.1
+check "dmcal --version unpacked from the package" unpacked_version
 
 # The fuzz targets build with clang and run briefly here; long runs are made by hand.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
