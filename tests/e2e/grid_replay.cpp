@@ -76,7 +76,7 @@ std::string compareRow(const EmulatedScreen& screen, const GridRecord& grid, int
     const EmulatedScreen::CellText shown = screen.cell(row, c);
     const bool normal = grid.attr(row, c) == 0x07;
     if (shown.defaultColours != normal) return at(row, c) + ": colours";
-    if (isLead(b) && c + 1 <= columns && isTrail(grid.byte(row, c + 1))) {
+    if (grid.pairStart(row, c) && isLead(b) && c + 1 <= columns && isTrail(grid.byte(row, c + 1))) {
       const std::optional<std::string> character = gb.pair(b, grid.byte(row, c + 1));
       if (character) {
         if (shown.chars != *character) {
@@ -150,7 +150,7 @@ std::vector<GridRecord> readGridDump(const std::string& path, std::string& error
     GridRecord r;
     header >> tag >> r.rows >> r.columns >> r.cursorRow >> r.cursorColumn >> r.cursorShape >>
         r.frameBytes;
-    const std::size_t size = 2 * static_cast<std::size_t>(r.rows) * r.columns;
+    const std::size_t size = 3 * static_cast<std::size_t>(r.rows) * r.columns;
     if (tag != "DMCAL-GRID" || !header || eol + 1 + size + 1 > data.size() ||
         data[eol + 1 + size] != '\n') {
       error = "malformed record at byte " + std::to_string(pos);

@@ -3,7 +3,7 @@
 // the end of each present's frame, and the screen must then show exactly that grid (the part
 // that fits), converted the way a UTF-8 terminal should draw it:
 //   20-7E as themselves, 00 as a blank, 01-1F and 7F as the PC's glyphs,
-//   a GB2312 pair (lead A1-F7, trail A1-FE, taken from the left) as its character in two cells,
+//   a GB2312 pair (lead A1-F7, trail A1-FE, written as a pair) as its character in two cells,
 //   any other byte (a lone half, an unassigned pair, a pair cut off by the last column) as U+FFFD.
 #pragma once
 
@@ -23,16 +23,16 @@ struct GridRecord {
   int cursorColumn = 0;
   int cursorShape = 0;  // 0 hidden, 1 underline, 2 block, 3 the terminal's default
   std::size_t frameBytes = 0;
-  std::vector<std::uint8_t> cells;  // (byte, attribute) per cell, row by row
+  std::vector<std::uint8_t> cells;  // (byte, attribute, pair start) per cell, row by row
 
-  std::uint8_t byte(int row, int column) const {
-    return cells[2 * (static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
-                      static_cast<std::size_t>(column - 1))];
-  }
-  std::uint8_t attr(int row, int column) const {
-    return cells[2 * (static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
-                      static_cast<std::size_t>(column - 1)) +
-                 1];
+  std::uint8_t byte(int row, int column) const { return cells[index(row, column)]; }
+  std::uint8_t attr(int row, int column) const { return cells[index(row, column) + 1]; }
+  bool pairStart(int row, int column) const { return cells[index(row, column) + 2] != 0; }
+
+ private:
+  std::size_t index(int row, int column) const {
+    return 3 * (static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns) +
+                static_cast<std::size_t>(column - 1));
   }
 };
 

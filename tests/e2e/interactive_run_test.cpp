@@ -3,48 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "golden_file.h"
 #include "pty_session.h"
+#include "run_steps.h"
 
 namespace dmcal::test {
 namespace {
 
-std::string golden(const std::string& name) {
-  std::ifstream file(std::string(DMCAL_TEST_DATA) + "/" + name);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-PtyOptions utf8Terminal(int rows = 25, int columns = 80) {
-  PtyOptions options;
-  options.path = DMCAL_BINARY;
-  options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-  options.rows = rows;
-  options.columns = columns;
-  return options;
-}
-
 // No byte below 20 hex except those of the program's own sequences (ESC, CR, LF, BEL) reaches
 // the terminal, and nothing of an unknown sequence.
-// The RX prompt's "? " is up and the line editor waits on row 12.
-bool atRxPrompt(PtySession& run) {
-  return run.waitFor([](const PtySession& s) {
-    return s.rowText(12) == "?" && s.cursorRow() == 12 && s.cursorColumn() == 3;
-  });
-}
-
-// The key wait discards what was typed during its short pause, so keys go on until one is taken.
-std::optional<ExitStatus> pressKeysUntilExit(PtySession& run) {
-  for (int i = 0; i < 100; ++i) {
-    run.send("x");
-    if (auto status = run.waitExit(std::chrono::milliseconds(100))) return status;
-  }
-  return std::nullopt;
-}
-
 bool onlyOwnControlBytes(const std::string& log) {
   for (unsigned char c : log) {
     if ((c < 0x20 && c != 0x1B && c != 0x0D && c != 0x0A && c != 0x07) || c == 0x7F) return false;

@@ -5,37 +5,14 @@
 #include <signal.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "../support/scratch_directory.h"
+#include "golden_file.h"
 #include "pty_session.h"
+#include "run_steps.h"
 
 namespace dmcal::test {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-std::string golden(const std::string& name) {
-  return readFile(std::string(DMCAL_TEST_DATA) + "/" + name);
-}
-
-PtyOptions utf8Terminal() {
-  PtyOptions options;
-  options.path = DMCAL_BINARY;
-  options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-  return options;
-}
-
-bool atRxPrompt(PtySession& run) {
-  return run.waitFor([](const PtySession& s) {
-    return s.rowText(12) == "?" && s.cursorRow() == 12 && s.cursorColumn() == 3;
-  });
-}
 
 // Every signal whose default action ends the process, sent while the final key wait has the
 // terminal raw and the cursor hidden.

@@ -2,27 +2,12 @@
 // read, and keys typed before the program took the terminal.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
+#include "golden_file.h"
 #include "pty_session.h"
+#include "run_steps.h"
 
 namespace dmcal::test {
 namespace {
-
-std::string golden(const std::string& name) {
-  std::ifstream file(std::string(DMCAL_TEST_DATA) + "/" + name);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-PtyOptions utf8Terminal() {
-  PtyOptions options;
-  options.path = DMCAL_BINARY;
-  options.env = {{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}};
-  return options;
-}
 
 // A paste, or fast typing: the digits and Ctrl+C come in one write, so the program reads them
 // together. The break comes after the digits every time.
@@ -30,9 +15,7 @@ TEST(TypingOrder, CtrlCInTheSameReadAsTheKeysBeforeIt) {
   for (int i = 0; i < 40; ++i) {
     SCOPED_TRACE(i);
     PtySession run(utf8Terminal());
-    ASSERT_TRUE(run.waitFor([](const PtySession& s) {
-      return s.rowText(12) == "?" && s.cursorRow() == 12 && s.cursorColumn() == 3;
-    }));
+    ASSERT_TRUE(atRxPrompt(run));
     run.send("145\x03");
     ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
     ASSERT_EQ(run.rowText(12), "? 145*Break*");

@@ -151,7 +151,11 @@ const std::vector<EditCase>& editCases() {
       {"Ctrl+P is the echo key and rings the bell", {"1\x10"}, "1", 4, CursorShape::underline, 1},
       {"F1, F10, F12 do nothing", {"145", kF1, kF10, kF12}, "145", 6},
       {"an unbound key does nothing", {"1", kUnbound}, "1", 4},
-      {"FD, E0, F0 are dropped at the keyboard", {"1\xFD\xE0\xF0", "2"}, "12", 5},
+      {"FD, E0, F0 are text at the keyboard too",
+       {"1\xFD\xE0\xF0", "2"},
+       "1\xFD\xE0\xF0"
+       "2",
+       8},
       {"Enter inside the text returns all of it", {"12345", kHome, kRight}, "12345", 4},
   };
   return cases;

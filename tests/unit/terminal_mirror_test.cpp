@@ -66,7 +66,7 @@ void expectShows(const EmulatedScreen& screen, const ScreenGrid& grid) {
       const std::string where = "row " + std::to_string(r) + " column " + std::to_string(c);
       const Cell cell = grid.at(r, c);
       const EmulatedScreen::CellText shown = screen.cell(r, c);
-      if (lead(cell.byte) && c < columns && trail(grid.at(r, c + 1).byte)) {
+      if (cell.pairStart && lead(cell.byte) && c < columns && trail(grid.at(r, c + 1).byte)) {
         const std::string glyph = gbToUtf8(cell.byte, grid.at(r, c + 1).byte);
         if (!glyph.empty()) {
           ASSERT_EQ(shown.chars, glyph) << where;
@@ -130,7 +130,7 @@ void writeText(ScreenGrid& grid, int row, int column, std::string_view bytes,
                std::uint8_t attr = kNormalAttr) {
   for (char ch : bytes) {
     if (column > grid.width()) break;
-    grid.at(row, column++) = Cell{static_cast<std::uint8_t>(ch), attr};
+    grid.write(row, column++, static_cast<std::uint8_t>(ch), attr);
   }
 }
 
@@ -318,9 +318,22 @@ TEST(TerminalMirror, HalfOverwrittenPairBecomesLoneHalves) {
   f.render();
   expectShows(f.screen, f.grid);
   EXPECT_EQ(f.screen.rowText(1), "a\uFFFDx\u516Bb");
-  writeText(f.grid, 1, 3, "\xD6");  // now D6 D6 B0 CB: two new pairs, shifted by one
+  writeText(f.grid, 1, 3, "\xD6");  // now D6 D6 B0 CB: bytes side by side, but no new pair
   f.render();
   expectShows(f.screen, f.grid);
+  EXPECT_EQ(f.screen.rowText(1), "a\uFFFD\uFFFD\u516Bb");
+}
+
+// The halves of a pair written across the end of a row stand at the end of one row and the start
+// of the next: each is a lone byte, and the pairs after it are what was written.
+TEST(TerminalMirror, PairSplitByTheWrapLeavesTheNextPairsWhole) {
+  Fixture f(6, 3, 6, 3);
+  writeText(f.grid, 1, 1, "xxx\xD6\xD0\xCE");  // x x x 中 and the lead of 文
+  writeText(f.grid, 2, 1, "\xC4\xD7\xD6");     // the trail of 文, then 字
+  f.render();
+  expectShows(f.screen, f.grid);
+  EXPECT_EQ(f.screen.rowText(1), "xxx\u4E2D\uFFFD");
+  EXPECT_EQ(f.screen.rowText(2), "\uFFFD\u5B57");
 }
 
 TEST(TerminalMirror, FullRedrawFigures) {

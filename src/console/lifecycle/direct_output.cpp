@@ -35,9 +35,11 @@ void teletypeByte(std::uint8_t byte) {
       return;
     case kCR:
       grid.cursorColumn = 1;
+      grid.endTextRun();
       return;
     case kLF:
       teletypeLineFeed(grid);
+      grid.endTextRun();
       return;
     default:
       break;
@@ -46,7 +48,7 @@ void teletypeByte(std::uint8_t byte) {
     grid.cursorColumn = 1;
     teletypeLineFeed(grid);
   }
-  grid.at(grid.cursorRow, grid.cursorColumn) = Cell{byte, kNormalAttr};
+  grid.write(grid.cursorRow, grid.cursorColumn, byte);
   ++grid.cursorColumn;
 }
 
@@ -58,6 +60,14 @@ void writeStdByte(std::uint8_t byte) {
   } else if (!runtime().streamFailed) {
     streamWrite(&byte, 1);
   }
+}
+
+void endDisplayLine() {
+  ScreenGrid& grid = platform().screen();
+  if (grid.cursorColumn == 1) return;
+  grid.cursorColumn = 1;
+  teletypeLineFeed(grid);
+  grid.endTextRun();
 }
 
 void writeNewline() {

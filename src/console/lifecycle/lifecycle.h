@@ -39,5 +39,8 @@ void pollKeyEvents();
 void writeStdByte(std::uint8_t byte);
 // CR LF, and the console's cursor to column 1 of the next row of the text window.
 void writeNewline();
+// The terminal's cursor to column 1 of the row below, as a CR LF would take it, unless it stands
+// in column 1 already; the stream gets nothing.
+void endDisplayLine();
 
 }  // namespace dmcal

@@ -42,7 +42,10 @@ void waitForAnyKey() {
 }
 
 // The screen keeps its contents; a function-key line goes, and the cursor comes back in the
-// terminal's own shape where the console's cursor stands.
+// terminal's own shape at the start of the row below the last text, so that the shell's prompt
+// never covers it. The terminal's cursor is where the last text ended, whichever road wrote it:
+// the direct output moves it on as a teletype does (across its wraps too), where the console's
+// tracked cursor stays behind.
 void restoreScreen() {
   Runtime& rt = runtime();
   ScreenGrid& grid = platform().screen();
@@ -50,8 +53,7 @@ void restoreScreen() {
     rt.keyLineOn = false;
     grid.blankRow(rt.out.height);
   }
-  grid.cursorRow = rt.out.cursorRow;
-  grid.cursorColumn = std::min(rt.out.cursorColumn, rt.out.width);
+  endDisplayLine();
   grid.cursorShape = CursorShape::terminalDefault;
 }
 

@@ -6,9 +6,8 @@ namespace dmcal {
 namespace {
 
 enum class From : std::uint8_t {
-  byte,          // a byte, typed or read from standard input
-  keyboardByte,  // a typed byte where the keyboard differs from standard input
-  scan,          // a key without a byte, by its scan code
+  byte,  // a byte, typed or read from standard input
+  scan,  // a key without a byte, by its scan code
 };
 
 struct Binding {
@@ -45,10 +44,8 @@ constexpr Binding kBindings[] = {
     {From::byte, 0x1C, 0x1C, Action::moveRight},       // Ctrl+Backslash
     {From::byte, 0x1D, 0x1D, Action::moveLeft},        // Ctrl+]
     {From::byte, 0x1E, 0x1F, Action::ringBell},        // Ctrl+^, Ctrl+_
-    // At the keyboard FD is dropped, and E0 and F0 are the enhanced keyboard's key prefixes.
-    {From::keyboardByte, 0xE0, 0xE0, Action::drop},
-    {From::keyboardByte, 0xF0, 0xF0, Action::drop},
-    {From::keyboardByte, 0xFD, 0xFD, Action::drop},
+    // A PC keyboard's E0 and F0 key prefixes and its FD code never come from a terminal: there
+    // they are bytes of the characters typed (唷 E0 A1, 稹 F0 A1, 褒 B0 FD), entered whole.
 
     // Keys without a byte.
     {From::scan, scan::left, scan::left, Action::moveLeft},
@@ -86,7 +83,6 @@ constexpr Binding kBindings[] = {
 
 struct Tables {
   std::array<Action, 256> byte{};
-  std::array<Action, 256> keyboardByte{};
   std::array<Action, 256> scan{};
 };
 
@@ -102,8 +98,6 @@ constexpr Tables buildTables() {
   tables.byte.fill(Action::drop);
   tables.scan.fill(Action::drop);
   bind(tables.byte, From::byte);
-  tables.keyboardByte = tables.byte;
-  bind(tables.keyboardByte, From::keyboardByte);
   bind(tables.scan, From::scan);
   return tables;
 }
@@ -111,7 +105,7 @@ constexpr Tables buildTables() {
 constexpr Tables kTables = buildTables();
 
 static_assert(kTables.byte[0x0D] == Action::finishLine);
-static_assert(kTables.keyboardByte[0xFD] == Action::drop &&
+static_assert(kTables.byte[0xE0] == Action::enterByte && kTables.byte[0xF0] == Action::enterByte &&
               kTables.byte[0xFD] == Action::enterByte);
 static_assert(kTables.scan[scan::altF1 + 9] == Action::ringBell);
 static_assert(kTables.scan[scan::f1 + 9] == Action::drop);
@@ -123,7 +117,7 @@ Action byteAction(std::uint8_t byte) {
 }
 
 Action keyAction(Key key) {
-  return key.hasByte() ? kTables.keyboardByte[key.byte] : kTables.scan[key.scan];
+  return key.hasByte() ? kTables.byte[key.byte] : kTables.scan[key.scan];
 }
 
 }  // namespace dmcal

@@ -13,7 +13,11 @@ void syncDisplayCursor() {
   grid.cursorColumn = out.cursorColumn;
 }
 
-void screenNewLine() {
+namespace {
+
+// Column 1 of the next row, scrolling the text window at its bottom: the end of line, and the
+// wrap of a full row.
+void moveToNextRow() {
   OutputState& out = runtime().out;
   out.cursorColumn = 1;
   const int bottom = std::max(out.height - 1, 1);
@@ -27,10 +31,17 @@ void screenNewLine() {
   syncDisplayCursor();
 }
 
+}  // namespace
+
+void screenNewLine() {
+  platform().screen().endTextRun();
+  moveToNextRow();
+}
+
 void screenPutByte(std::uint8_t byte) {
   OutputState& out = runtime().out;
-  if (out.cursorColumn > out.width) screenNewLine();
-  platform().screen().at(out.cursorRow, out.cursorColumn) = Cell{byte, kNormalAttr};
+  if (out.cursorColumn > out.width) moveToNextRow();  // the wrap goes on with the same text
+  platform().screen().write(out.cursorRow, out.cursorColumn, byte);
   ++out.cursorColumn;
   runtime().screenUsed = true;
   syncDisplayCursor();

@@ -19,8 +19,10 @@ void dumpGridIfAsked(const ScreenGrid& grid, std::size_t frameBytes) {
       std::to_string(static_cast<int>(grid.cursorShape)) + ' ' + std::to_string(frameBytes) + '\n';
   for (int row = 1; row <= grid.height(); ++row) {
     for (int column = 1; column <= grid.width(); ++column) {
-      record.push_back(static_cast<char>(grid.at(row, column).byte));
-      record.push_back(static_cast<char>(grid.at(row, column).attr));
+      const Cell& cell = grid.at(row, column);
+      record.push_back(static_cast<char>(cell.byte));
+      record.push_back(static_cast<char>(cell.attr));
+      record.push_back(cell.pairStart ? '\1' : '\0');
     }
   }
   record.push_back('\n');

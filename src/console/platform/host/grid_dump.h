@@ -3,9 +3,10 @@
 // to it. A record is the text line
 //   "DMCAL-GRID <rows> <columns> <cursorRow> <cursorColumn> <cursorShape> <frameBytes>\n"
 // (cursorShape as CursorShape's number; frameBytes: how many bytes this present sends to the
-// terminal) followed by rows x columns pairs of bytes (cell byte, attribute), row by row, and a
-// final "\n". Adding up frameBytes over the records gives the place in the terminal's byte stream
-// at which it should show each grid.
+// terminal) followed by rows x columns triples of bytes (cell byte, attribute, 1 when the cell
+// starts a GB2312 pair as written and 0 otherwise), row by row, and a final "\n". Adding up
+// frameBytes over the records gives the place in the terminal's byte stream at which it should show
+// each grid.
 #pragma once
 
 #include <cstddef>

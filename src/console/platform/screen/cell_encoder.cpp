@@ -62,7 +62,7 @@ std::string_view CellEncoder::single(std::uint8_t byte) const {
 }
 
 std::optional<PairGlyph> CellEncoder::pair(std::uint8_t lead, std::uint8_t trail) {
-  if (!isLeadByte(lead) || !isTrailByte(trail)) return std::nullopt;
+  if (!isPairLead(lead) || !isPairTrail(trail)) return std::nullopt;
   const PairEntry& entry = lookUp(lead, trail);
   if (entry.state != PairEntry::State::drawable) return std::nullopt;
   return PairGlyph{std::string_view(entry.bytes.data(), entry.length), entry.columns};

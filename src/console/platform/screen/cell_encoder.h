@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/platform/screen/iconv_converter.h"
+#include "console/platform/screen/screen_grid.h"
 #include "console/platform/screen/terminal_charset.h"
 
 namespace dmcal {
@@ -27,9 +28,6 @@ class CellEncoder {
   ~CellEncoder();
   CellEncoder(CellEncoder&&) noexcept;
   CellEncoder& operator=(CellEncoder&&) noexcept;
-
-  static constexpr bool isLeadByte(std::uint8_t b) { return b >= 0xA1 && b <= 0xF7; }
-  static constexpr bool isTrailByte(std::uint8_t b) { return b >= 0xA1 && b <= 0xFE; }
 
   // The glyph of a byte drawn in a cell of its own; always one column. Bytes 80-FF here are
   // lone halves (or unassigned codes) and get the replacement glyph.

@@ -27,15 +27,16 @@ bool isBlank(Cell c) {
 
 // How a row is drawn: for each column the width of the unit that starts there (1 for a single
 // cell, 2 for a GB2312 pair drawn as one character), 0 for the right half of a pair. Pairs are
-// taken from the left; a pair cut off by the last visible column, or one that cannot be drawn,
-// is two lone bytes.
+// the ones written as pairs (Cell::pairStart), never bytes that only stand side by side, such as
+// the halves of two pairs that the wrap split; a pair cut off by the last visible column, or one
+// that cannot be drawn, is two lone bytes.
 void layoutRow(const Cell* cells, int columns, CellEncoder& encoder,
                std::vector<std::uint8_t>& widths) {
   widths.assign(static_cast<std::size_t>(columns), 1);
   for (int c = 0; c < columns;) {
     const std::uint8_t lead = cells[c].byte;
-    if (CellEncoder::isLeadByte(lead) && c + 1 < columns &&
-        CellEncoder::isTrailByte(cells[c + 1].byte)) {
+    if (cells[c].pairStart && isPairLead(lead) && c + 1 < columns &&
+        isPairTrail(cells[c + 1].byte)) {
       if (encoder.pair(lead, cells[c + 1].byte)) {
         widths[static_cast<std::size_t>(c)] = 2;
         widths[static_cast<std::size_t>(c) + 1] = 0;

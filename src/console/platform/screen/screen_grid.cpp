@@ -9,8 +9,35 @@ ScreenGrid::ScreenGrid(int width, int height)
       height_(height),
       cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
 
+void ScreenGrid::write(int row, int column, std::uint8_t byte, std::uint8_t attr) {
+  // The byte after a lead byte in reading order is its trail when it can be one. The two make
+  // one character when they stand in one row; when the wrap split them they are lone halves,
+  // and the trail is still used up, so that the pairs after it stay as they were written.
+  const bool next = (row == leadRow_ && column == leadColumn_ + 1) ||
+                    (leadColumn_ == width_ && row == leadRow_ + 1 && column == 1);
+  const bool trail = leadRow_ != 0 && next && isPairTrail(byte);
+  if (column > 1) at(row, column - 1).pairStart = trail && row == leadRow_;
+  at(row, column) = Cell{byte, attr};
+  if (!trail && isPairLead(byte)) {
+    leadRow_ = row;
+    leadColumn_ = column;
+  } else {
+    endTextRun();
+  }
+}
+
+void ScreenGrid::endTextRun() {
+  leadRow_ = leadColumn_ = 0;
+}
+
 void ScreenGrid::scrollUp(int top, int bottom) {
   if (top < 1 || bottom > height_ || top > bottom) return;
+  // A lead byte waiting for its trail moves with its row.
+  if (leadRow_ == top) {
+    endTextRun();
+  } else if (leadRow_ > top && leadRow_ <= bottom) {
+    --leadRow_;
+  }
   auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1));
   auto next = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1) + width_);
   auto end = cells_.begin() + static_cast<std::ptrdiff_t>(index(bottom, 1) + width_);
@@ -29,11 +56,13 @@ void ScreenGrid::scrollUp(int top, int bottom) {
 
 void ScreenGrid::blankRow(int row) {
   if (row < 1 || row > height_) return;
+  if (row == leadRow_) endTextRun();
   auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 1));
   std::fill(first, first + width_, Cell{});
 }
 
 void ScreenGrid::clear() {
+  endTextRun();
   std::fill(cells_.begin(), cells_.end(), Cell{});
   scroll_.mixed = true;
 }

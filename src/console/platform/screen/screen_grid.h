@@ -10,9 +10,21 @@ namespace dmcal {
 inline constexpr std::uint8_t kBlankByte = 0x20;
 inline constexpr std::uint8_t kNormalAttr = 0x07;
 
+// The two bytes of a GB2312 character: a lead byte, then a trail byte.
+constexpr bool isPairLead(std::uint8_t b) {
+  return b >= 0xA1 && b <= 0xF7;
+}
+constexpr bool isPairTrail(std::uint8_t b) {
+  return b >= 0xA1 && b <= 0xFE;
+}
+
 struct Cell {
   std::uint8_t byte = kBlankByte;
   std::uint8_t attr = kNormalAttr;
+  // This lead byte and the trail byte in the next cell were written one right after the other:
+  // one character. A pair that the wrap splits, or bytes that only happen to stand side by side,
+  // are lone bytes.
+  bool pairStart = false;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -37,6 +49,12 @@ class ScreenGrid {
   Cell& at(int row, int column) { return cells_[index(row, column)]; }
   const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
 
+  // Writes a byte as the next one of a run of text: right after a lead byte in the cell to its
+  // left it makes a pair with it. A cell written anew leaves any pair it was part of.
+  void write(int row, int column, std::uint8_t byte, std::uint8_t attr = kNormalAttr);
+  // An end of line: the next byte written starts afresh, wherever it goes.
+  void endTextRun();
+
   // Rows top+1..bottom move up one row; row top is lost; row bottom becomes blank.
   void scrollUp(int top, int bottom);
   void blankRow(int row);
@@ -60,6 +78,9 @@ class ScreenGrid {
   int height_;
   std::vector<Cell> cells_;
   ScrollRecord scroll_;
+  // The last byte written, when it was a lead byte still waiting for its trail.
+  int leadRow_ = 0;
+  int leadColumn_ = 0;
 };
 
 }  // namespace dmcal
