@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -270,6 +272,98 @@ TEST(RedirectedPace, SlowInputShowsTheOpeningScreenWhileTheProgramWaits) {
   EXPECT_EQ(write(in[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
   close(in[1]);
   EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
+}
+
+// Standard output on a pipe that is full from the start: while the first write of the stream
+// waits for room, the terminal already shows the cleared screen with the cursor hidden.
+TEST(RedirectedPace, FullOutputPipeShowsTheScreenWhileTheWriteWaits) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const int capacity = fcntl(out[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  const std::string filler(static_cast<std::size_t>(capacity), 'x');
+  ASSERT_EQ(write(out[1], filler.data(), filler.size()), capacity);
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  options.stdoutFd = out[1];
+  PtySession run(options);
+  close(out[1]);
+  EXPECT_TRUE(run.waitFor([](const PtySession& s) {
+    return s.rawLog().find("\x1b[?25l") != std::string::npos && !s.cursorVisible() &&
+           s.screenText().find_first_not_of(" \n") == std::string::npos;
+  })) << run.screenText();
+  // The reader catches up; the run goes on to the prompts.
+  std::string got;
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  const auto drain = [&] {
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  const auto atPrompt = [&](int n) {
+    return run.waitFor([&](const PtySession&) {
+      drain();
+      return got == filler + upToPrompt(goodRun(), n);
+    });
+  };
+  ASSERT_TRUE(atPrompt(1)) << got;
+  run.send("145\r");
+  ASSERT_TRUE(atPrompt(2)) << got;
+  run.send("145.6\r");
+  EXPECT_TRUE(run.waitFor([&](const PtySession&) {
+    drain();
+    return got == filler + goodRun();
+  }));
+  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
+  close(out[0]);
+}
+
+// The printer is a pseudo-terminal whose output is stopped: while the first echoed byte (of the
+// typed line or of the TX prompt, by when the echo key is taken) waits on it, the terminal shows
+// the run as it stands, the typed line and the cursor hidden; once the printer goes on, so does
+// the run.
+TEST(RedirectedPace, StoppedPrinterShowsTheScreenWhileTheWriteWaits) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(slave, F_SETFD, FD_CLOEXEC);
+  fcntl(master, F_SETFL, O_NONBLOCK);
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = {{"LC_ALL", "C.UTF-8"}, {"DMCAL_PRINTER", ptsname(master)}};
+  PtySession run(options);
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(12) == "?"; }));
+  run.send("\x10");  // Ctrl+P: printer echo on
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.cursorVisible(); }));
+  run.send("145\r");
+  EXPECT_TRUE(run.waitFor([](const PtySession& s) {
+    return s.rowText(12) == "? 145" && !s.cursorVisible();
+  })) << run.screenText();
+  ASSERT_EQ(tcflow(slave, TCOON), 0);
+  std::string printed;
+  const auto drain = [&] {
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) {
+      printed.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  ASSERT_TRUE(run.waitFor([&](const PtySession& s) {
+    drain();
+    return s.rowText(14) == "?";
+  })) << run.screenText();
+  run.send("145.6\r");
+  EXPECT_TRUE(run.waitFor([&](const PtySession& s) {
+    drain();
+    return s.screenText().find("QZ0XY") != std::string::npos && run.cursorVisible();
+  }));
+  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
+  drain();
+  EXPECT_NE(printed.find("? 145.6"), std::string::npos) << testing::PrintToString(printed);
+  close(master);
+  close(slave);
 }
 
 // A file-size limit (ulimit -f) is a failed write like a full disk: the report names the
