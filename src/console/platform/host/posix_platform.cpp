@@ -110,7 +110,7 @@ bool PosixPlatform::stdinReady() {
 }
 
 bool PosixPlatform::readStdinByte(std::uint8_t& byte) {
-  if (display_ && !stdinReady()) present();
+  if (shown() && !stdinReady()) present();
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return true;
@@ -129,7 +129,7 @@ DeviceResult PosixPlatform::writeStdout(const std::uint8_t* bytes, std::size_t c
 }
 
 DeviceResult PosixPlatform::writePrinter(std::uint8_t byte) {
-  if (display_ && !printer_.ready()) present();
+  if (shown() && !printer_.ready()) present();
   return printer_.write(byte);
 }
 
