@@ -93,6 +93,13 @@ void report(int fd, int kind, int value) {
   _exit(127);
 }
 
+// The shell's `fg`, asked for with SIGUSR1: the program's group gets the foreground and goes on.
+pid_t backgroundJob = -1;
+void bringToForeground(int) {
+  tcsetpgrp(STDIN_FILENO, backgroundJob);
+  kill(backgroundJob, SIGCONT);
+}
+
 // The stand-in shell: leads the session, runs the program as the options ask and reports.
 [[noreturn]] void runShell(int slave, int reportFd, const Launch& l) {
   if (login_tty(slave) != 0) _exit(126);
@@ -105,6 +112,14 @@ void report(int fd, int kind, int value) {
   if (program < 0) _exit(126);
   if (program == 0) execProgram(l);
   if (l.job != Job::noJobControl) setpgid(program, program);
+  if (l.job == Job::background) {
+    backgroundJob = program;
+    std::signal(SIGTTOU, SIG_IGN);
+    struct sigaction fg {};
+    fg.sa_handler = bringToForeground;
+    fg.sa_flags = SA_RESTART;
+    sigaction(SIGUSR1, &fg, nullptr);
+  }
   report(reportFd, Report::pid, program);
   for (;;) {
     int status = 0;
@@ -226,6 +241,10 @@ void PtySession::send(std::string_view bytes) {
 
 void PtySession::signal(int sig) {
   if (programPid_ > 0 && !exit_) kill(programPid_, sig);
+}
+
+void PtySession::foreground() {
+  if (shellPid_ > 0) kill(shellPid_, SIGUSR1);
 }
 
 void PtySession::resize(int rows, int columns) {

@@ -79,6 +79,8 @@ class PtySession {
   void send(std::string_view bytes);
   // Sends a signal to the program.
   void signal(int signal);
+  // A background job is given the terminal's foreground and continued, as `fg` does.
+  void foreground();
   // Resizes the terminal (the kernel sends SIGWINCH to the program) and the emulated screen.
   void resize(int rows, int columns);
 

@@ -105,5 +105,25 @@ TEST(BatchFromATerminal, BackgroundRunCompletes) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
 }
 
+// `dmcal <in &` with the screen on the terminal: the job waits for the terminal, drawing nothing
+// and not stopped, and runs once the shell gives it the foreground.
+TEST(BackgroundRun, WaitsForTheForegroundWithoutStopping) {
+  test_support::ScratchDirectory dir("dmcal_foreground");
+  PtyOptions options = utf8Terminal();
+  options.job = Job::background;
+  options.stdinFile = dir.file("in");
+  std::ofstream(options.stdinFile, std::ios::binary) << "145\r\n145.6\r\n";
+  PtySession run(options);
+  run.pumpFor(std::chrono::milliseconds(300));
+  ASSERT_FALSE(run.waitStopped(std::chrono::milliseconds(0)));
+  EXPECT_EQ(run.bytesReceived(), 0u);
+  run.foreground();
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_EQ(run.screenText(), golden("result_145_145.6.txt"));
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
 }  // namespace
 }  // namespace dmcal::test

@@ -81,7 +81,9 @@ namespace {
 // it is, and its screen lives in the grid alone.
 std::optional<Terminal> screenTerminal(bool stdinTty, bool stdoutTty) {
   if (!stdinTty && !stdoutTty) return std::nullopt;
-  return Terminal::openScreen();
+  std::optional<Terminal> terminal = Terminal::openScreen();
+  if (terminal) terminal->waitForForeground();
+  return terminal;
 }
 
 }  // namespace

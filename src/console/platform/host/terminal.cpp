@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,6 +100,17 @@ Terminal& Terminal::operator=(Terminal&& other) noexcept {
     owned_ = std::exchange(other.owned_, false);
   }
   return *this;
+}
+
+void Terminal::waitForForeground() const {
+  // The shell gives the foreground with tcsetpgrp and then SIGCONT; looking a few times a second
+  // needs no signal handler, and none is in yet.
+  const timespec pause{0, 100'000'000};
+  for (;;) {
+    const pid_t foreground = tcgetpgrp(fd_);
+    if (foreground <= 0 || foreground == getpgrp()) return;
+    nanosleep(&pause, nullptr);
+  }
 }
 
 Terminal::Size Terminal::size() const {

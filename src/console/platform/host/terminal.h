@@ -37,6 +37,12 @@ class Terminal {
 
   int fd() const { return fd_; }
 
+  // Returns once the run's process group is the terminal's foreground one, or at once where the
+  // terminal is not the run's to take (no controlling terminal of this session). A run started in
+  // the background waits here, not stopped, until the shell gives it the terminal: its settings
+  // changed from the background would stop the run (SIGTTOU) or be pulled from under the shell.
+  void waitForForeground() const;
+
   // TIOCGWINSZ, each side clamped to 1..255; 80 x 25 where the terminal reports nothing or 0.
   Size size() const;
 
