@@ -16,6 +16,12 @@ constexpr char kUsage[] =
     "Redirected input: one line per frequency, each ended by CR.\n"
     "Environment: DMCAL_PRINTER names the printer file.\n";
 
+constexpr char kVersionText[] =
+    "dmcal " DMCAL_VERSION
+    "\n"
+    "Copyright (c) 2026 the dmcal developers\n"
+    "MIT License: free to use, change and redistribute; there is NO WARRANTY.\n";
+
 // --help and --version answer and exit; every other argument is ignored.
 bool answeredOption(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -24,7 +30,7 @@ bool answeredOption(int argc, char** argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("dmcal " DMCAL_VERSION "\n", stdout);
+      std::fputs(kVersionText, stdout);
       return true;
     }
   }

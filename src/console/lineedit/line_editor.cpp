@@ -89,6 +89,8 @@ class Editor {
   EditedLine readStandardInput() {
     for (;;) {
       std::uint8_t byte = 0;
+      // A program that answers the prompt only once it has read it must have it first.
+      settleStream();
       if (!platform().readStdinByte(byte)) stopAtEndOfInput();
       if (handle(byteAction(byte), byte)) return text_.line;
     }
@@ -154,6 +156,7 @@ class Editor {
       for (int i = 0; i < line.length; ++i) streamPutByte(line.text[i]);
     }
     if (rt.printerEcho) {
+      settleStream();  // a printer write may block
       for (int i = 0; i < line.length; ++i) {
         if (DeviceResult error = platform().writePrinter(line.text[i])) raiseError(error);
       }

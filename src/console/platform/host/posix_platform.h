@@ -35,7 +35,7 @@ class PosixPlatform : public Platform {
   void waitForEvent() override;
   void flushKeys() override;
   void setLineOpen(bool open) override;
-  DeviceResult writePrinter(std::uint8_t byte) override { return printer_.write(byte); }
+  DeviceResult writePrinter(std::uint8_t byte) override;
   void shortPause() override;
   DeviceResult flush() override;
   KeyboardEvents& events() override { return events_; }
