@@ -33,9 +33,12 @@ std::vector<Cell> TeletypePainter::rowOf(const ScreenGrid& grid, int row) const 
 void TeletypePainter::render(const ScreenGrid& grid, const MirrorGeometry& geometry,
                              const ScrollRecord& scroll, CellEncoder& encoder, std::string& out) {
   encoder_ = &encoder;
-  if (columns_ != geometry.columns || static_cast<int>(printed_.size()) != geometry.rows) {
+  // Every row of the grid is printed in its turn, however few the terminal shows at once; a
+  // row is cut to the terminal's width.
+  const int rows = grid.height();
+  if (columns_ != geometry.columns || static_cast<int>(printed_.size()) != rows) {
     columns_ = geometry.columns;
-    printed_.assign(static_cast<std::size_t>(geometry.rows), Row());
+    printed_.assign(static_cast<std::size_t>(rows), Row());
     line_.clear();
     lineRow_ = 0;
   }
@@ -43,7 +46,7 @@ void TeletypePainter::render(const ScreenGrid& grid, const MirrorGeometry& geome
   restart_ = false;
   followScroll(scroll, out);
 
-  const int target = std::clamp(grid.cursorRow, 1, geometry.rows);
+  const int target = std::clamp(grid.cursorRow, 1, rows);
   if (lineRow_ == 0) {
     printRows(grid, 1, target, out);
   } else {
@@ -148,17 +151,22 @@ void TeletypePainter::updateLine(const ScreenGrid& grid, int cursorColumn, std::
   if (cursorColumn > 0) moveAlongLine(cursorColumn, out);
 }
 
-// Back by BS, or by CR and the cells before; forward by writing the shown cells again.
+// Back by BS, or by CR and the cells before; forward by writing the shown cells again. After
+// the last column (column_ past it) the terminal waits to wrap there, and BS takes it to the
+// column before the last.
 void TeletypePainter::moveAlongLine(int toColumn, std::string& out) {
   if (toColumn < column_) {
     std::string viaCr = "\r";
     appendCells(line_, 1, toColumn, viaCr);
-    const auto back = static_cast<std::size_t>(column_ - toColumn);
-    if (viaCr.size() < back) {
-      out += viaCr;
-    } else {
-      out.append(back, '\b');
+    std::string viaBs;
+    int from = column_;
+    if (from > columns_ && columns_ > 1) {
+      viaBs = "\b";
+      from = columns_ - 1;
+      appendCells(line_, from, toColumn, viaBs);  // when going to the last column itself
     }
+    if (toColumn < from) viaBs.append(static_cast<std::size_t>(from - toColumn), '\b');
+    out += viaCr.size() < viaBs.size() ? viaCr : viaBs;
   } else if (toColumn > column_) {
     Row shown = line_;
     shown.resize(static_cast<std::size_t>(toColumn - 1));
