@@ -254,7 +254,8 @@ TEST(RedirectedPace, EndingSignalLeavesEveryFinishedStatementInTheFile) {
 }
 
 // Standard input from a pipe that brings its lines late, the terminal as standard output: the
-// opening screen is drawn, with the cursor hidden, while the program waits for the first line.
+// opening screen is drawn, with the cursor hidden, while the program waits for the first line,
+// and so is the part of a line that has come while the rest is awaited.
 TEST(RedirectedPace, SlowInputShowsTheOpeningScreenWhileTheProgramWaits) {
   int in[2];
   ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
@@ -268,8 +269,12 @@ TEST(RedirectedPace, SlowInputShowsTheOpeningScreenWhileTheProgramWaits) {
     return s.rowText(4).find("CQ CQ CQ DE QZ0XY") != std::string::npos && s.rowText(12) == "?" &&
            !s.cursorVisible();
   })) << run.screenText();
-  const std::string lines = "145\r145.6\r";
-  EXPECT_EQ(write(in[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  EXPECT_EQ(write(in[1], "14", 2), 2);
+  EXPECT_TRUE(run.waitFor([](const PtySession& s) {
+    return s.rowText(12) == "? 14" && !s.cursorVisible();
+  })) << run.screenText();
+  const std::string rest = "5\r145.6\r";
+  EXPECT_EQ(write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
   close(in[1]);
   EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
 }

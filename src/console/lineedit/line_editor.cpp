@@ -85,12 +85,15 @@ class Editor {
     }
   }
 
-  // No key is tested for: bytes go in by groups of 16, or before the next action.
+  // No key is tested for: bytes go in by groups of 16, before the next action, or when the input
+  // makes the editor wait.
   EditedLine readStandardInput() {
     for (;;) {
       std::uint8_t byte = 0;
-      // A program that answers the prompt only once it has read it must have it first.
+      // A program that answers the prompt only once it has read it must have it first; and what
+      // came of a line that is slow to come is on the screen while the rest is awaited.
       settleStream();
+      if (!group_.empty() && runtime().consoleOut && !platform().stdinReady()) putGroup();
       if (!platform().readStdinByte(byte)) stopAtEndOfInput();
       if (handle(byteAction(byte), byte)) return text_.line;
     }

@@ -29,6 +29,8 @@ class Platform {
   virtual bool stdoutIsConsole() const = 0;
   // One byte of standard input; false at the end of input.
   virtual bool readStdinByte(std::uint8_t& byte) = 0;
+  // True when a read of standard input would not wait: a byte, or the end of input, is there.
+  virtual bool stdinReady() = 0;
   // Standard output as a byte stream, which may keep the bytes until flush(). Returns 0, or the
   // error of a failed write (61 no space, 57 any other, kPipeClosed when the reader has gone).
   // Reads and writes wait on a handle that answers "try again"; only a read of 0 bytes is the

@@ -38,8 +38,8 @@ class OutputStream {
 };
 
 // Writes all of `count` bytes, retrying short writes and interruptions, and waiting while a
-// non-blocking descriptor is full. Returns 0, kPipeClosed
-// when the reader has gone, 61 "Disk full" when the device has no space, or 57 "Device I/O error".
+// non-blocking descriptor is full. Returns 0, kPipeClosed when the reader has gone, 61 "Disk
+// full" when the device has no space, or 57 "Device I/O error".
 DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count);
 
 }  // namespace dmcal

@@ -95,8 +95,12 @@ PosixPlatform::~PosixPlatform() {
 // Every operation that can block shows the screen as it stands first: a slow pipe on standard
 // input, a full one on standard output, a stopped printer leave the user looking at the run.
 
+bool PosixPlatform::stdinReady() {
+  return readyNow(STDIN_FILENO, POLLIN);
+}
+
 bool PosixPlatform::readStdinByte(std::uint8_t& byte) {
-  if (display_ && !readyNow(STDIN_FILENO, POLLIN)) present();
+  if (display_ && !stdinReady()) present();
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return true;

@@ -24,6 +24,7 @@ class PosixPlatform : public Platform {
   bool stdinIsConsole() const override { return stdinTty_; }
   bool stdoutIsConsole() const override { return stdoutTty_; }
   bool readStdinByte(std::uint8_t& byte) override;
+  bool stdinReady() override;
   DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) override;
   void writeStderr(const std::uint8_t* bytes, std::size_t count) override;
   ScreenGrid& screen() override { return grid_; }
