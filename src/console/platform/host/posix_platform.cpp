@@ -16,6 +16,7 @@
 #include "console/platform/host/signals.h"
 #include "console/platform/host/standard_handles.h"
 #include "console/platform/host/terminal.h"
+#include "console/platform/host/terminfo_entry.h"
 #include "console/platform/keyboard/key_decoder.h"
 #include "console/platform/screen/terminal_charset.h"
 #include "console/platform/screen/terminal_mirror.h"
@@ -44,6 +45,14 @@ bool standardInputIsTerminal() {
 
 }  // namespace
 
+// The terminal's entry; a run without a terminal reads none.
+TerminalEntry entryFor(const std::optional<Terminal>& terminal) {
+  if (terminal) return readTerminalEntry(std::getenv("TERM"), terminal->fd());
+  TerminalEntry none;
+  none.screen = TerminalDescription::xtermCompatible();
+  return none;
+}
+
 // The keyboard side of the run, and the terminal when one is the screen. Members go down in the
 // reverse of their order here: raw mode first, then the keyboard, then the signal handlers. Raw
 // mode lies wholly inside the time the handlers are in, so a Ctrl+C or Ctrl+Z typed while the
@@ -53,9 +62,13 @@ bool standardInputIsTerminal() {
 // the terminal that a batch run was started from still breaks it.
 struct PosixPlatform::Display {
   Display(std::optional<Terminal> tty, KeyboardEvents& events)
-      : terminal(std::move(tty)), charset(environmentCharset()), mirror(CellEncoder(charset)) {
+      : terminal(std::move(tty)),
+        charset(environmentCharset()),
+        entry(entryFor(terminal)),
+        mirror(CellEncoder(charset), TerminalCodes(entry.screen)) {
     keyboard = std::make_unique<KeyboardThread>(terminal ? terminal->fd() : -1,
-                                                KeyDecoder(charset.family), events);
+                                                KeyDecoder(charset.family, entry.keys), events);
+    Terminal::setRestoreSequence(mirror.codes().restoreSequence());
     signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
     if (terminal) {
       if (std::optional<Terminal::RawMode> mode = terminal->enterRawMode())
@@ -67,6 +80,7 @@ struct PosixPlatform::Display {
 
   std::optional<Terminal> terminal;  // nullopt: nothing is shown and no key is read
   TerminalCharset charset;
+  TerminalEntry entry;
   TerminalMirror mirror;
   std::optional<SignalGuard> signals;  // up after the keyboard: it needs its wake-up pipe
   std::unique_ptr<KeyboardThread> keyboard;
@@ -151,7 +165,9 @@ void PosixPlatform::present() {
   std::string& frame = display_->frame;
   frame.clear();
   display_->mirror.render(grid_, frame);
-  if (bellPending_ || display_->keyboard->typeAhead().takeBell()) frame += '\a';
+  if (bellPending_ || display_->keyboard->typeAhead().takeBell()) {
+    display_->mirror.codes().bell(frame);
+  }
   bellPending_ = false;
   dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;
