@@ -50,10 +50,12 @@ TEST(Suspend, WithoutJobControlCtrlZLeavesTheLineWorking) {
   ASSERT_TRUE(run.waitForText("? 14"));
   const std::size_t before = run.bytesReceived();
   run.send("\x1A");
-  // The screen is drawn again: the editor's cursor shape is sent anew.
+  // The screen is drawn again (the editor's cursor shape is sent anew), with the bell: the
+  // program cannot be suspended here.
   ASSERT_TRUE(run.waitFor([before](const PtySession& s) {
     return s.rawLog().find("\x1b[4 q", before) != std::string::npos;
   }));
+  EXPECT_NE(run.rawLog().find('\a', before), std::string::npos);
   EXPECT_EQ(run.rowText(12), "? 14");
   run.send("5\r");
   ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));

@@ -281,7 +281,7 @@ TerminalDescription vt100Like() {
 TerminalDescription addressingOnly() {
   TerminalDescription d;
   d.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  d.carriageReturn = "\r";
+  d.carriageReturn.assign(1, '\r');  // one char: GCC 12 -O3 warns falsely on = "\r"
   d.attributesOff = "\x1b[m";
   d.foreground = "\x1b[3%p1%dm";
   d.background = "\x1b[4%p1%dm";
