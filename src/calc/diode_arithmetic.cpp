@@ -31,17 +31,14 @@ StoredSingle roundToCode(double value) {
   return roundToSingle(roundHalfAway(value));
 }
 
+// What the rows' subtractions leave as bits, in closed form: for 0 <= code < 65536 every
+// subtraction is exact and the bits are the whole part of code / 2; below 0 no weight is ever
+// reached; from 65536 on every weight is (the code stays above 32768 + ... + 2). The closed form
+// keeps a list of random channels free of a mispredicted branch per bit.
 std::uint16_t patternOf(float code) {
-  std::uint16_t pattern = 0;
-  float weight = 32768.0f;
-  for (int bit = 15; bit >= 1; --bit) {
-    if (code >= weight) {
-      pattern = static_cast<std::uint16_t>(pattern | 1U << (bit - 1));
-      code = static_cast<float>(static_cast<double>(code) - static_cast<double>(weight));
-    }
-    weight /= 2.0f;
-  }
-  return pattern;
+  if (!(code >= 0.0f)) return 0;
+  if (code >= 65536.0f) return 0x7FFF;
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(code) >> 1);
 }
 
 DiodeResult diodeResult(float rx, float tx) {

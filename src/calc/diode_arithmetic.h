@@ -40,8 +40,9 @@ constexpr double headingExpression(float scaled) {  // statement 54: back to MHz
   return static_cast<double>(scaled) / 100.0;
 }
 
-// The fifteen bits the table rows print for a code, bit 15 in bit 14 of the result: each weight
-// from 32768 down to 2 is taken when the remaining code reaches it, as statements 60 to 136 do.
+// The fifteen bits the table rows print for a code, bit 15 in bit 14 of the result: what
+// statements 60 to 136 leave when each weight from 32768 down to 2 is taken while the remaining
+// code reaches it.
 std::uint16_t patternOf(float code);
 
 // One side (RX or TX) carried through the statements.

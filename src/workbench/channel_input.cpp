@@ -34,9 +34,10 @@ ChannelInput channelFrom(std::string_view rxText, std::string_view txText, std::
   }
   const auto check = [&](Side side, std::string_view name, std::string_view text, float typed,
                          float code) {
-    for (std::string warning : {rangeWarning(side, code), rasterWarning(side, typed, code)}) {
-      if (!warning.empty()) channel.warnings.push_back(named(name, text) + warning);
-    }
+    if (isPlainChannel(side, typed, code)) return;
+    std::string range = rangeWarning(side, code), raster = rasterWarning(side, typed, code);
+    if (!range.empty()) channel.warnings.push_back(named(name, text) + range);
+    if (!raster.empty()) channel.warnings.push_back(named(name, text) + raster);
   };
   check(Side::rx, rxName, rxText, rx.value, channel.result.rx.code);
   check(Side::tx, txName, txText, tx.value, channel.result.tx.code);

@@ -1,17 +1,33 @@
 #include "workbench/channel_text.h"
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/numtext/number_text.h"
 
 namespace dmcal::workbench {
 
-std::string bitsText(std::uint16_t pattern) {
-  std::string text(15, '0');
-  for (int bit = 15; bit >= 1; --bit) {
-    if (pattern >> (bit - 1) & 1U) text[static_cast<std::size_t>(15 - bit)] = '1';
+// Four bits at a time from a table: a list writes two patterns per channel.
+void appendBits(std::string& text, std::uint16_t pattern) {
+  static constexpr auto kNibbles = [] {
+    std::array<std::array<char, 4>, 16> nibbles{};
+    for (unsigned n = 0; n < 16; ++n) {
+      for (unsigned i = 0; i < 4; ++i) nibbles[n][i] = static_cast<char>('0' + (n >> (3 - i) & 1U));
+    }
+    return nibbles;
+  }();
+  char bits[16];  // bit 16 (always 0) down to bit 1
+  for (unsigned i = 0; i < 4; ++i) {
+    std::memcpy(bits + 4 * i, kNibbles[pattern >> (12 - 4 * i) & 15U].data(), 4);
   }
+  text.append(bits + 1, 15);
+}
+
+std::string bitsText(std::uint16_t pattern) {
+  std::string text;
+  appendBits(text, pattern);
   return text;
 }
 

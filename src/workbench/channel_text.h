@@ -8,6 +8,7 @@ namespace dmcal::workbench {
 
 // The fifteen bits, bit 15 first: "011000001001000".
 std::string bitsText(std::uint16_t pattern);
+void appendBits(std::string& text, std::uint16_t pattern);
 
 // The bit numbers that get a diode (the 0 bits), highest first: "15 12 11 10 9 8 6 5 3 2 1".
 std::string diodePositions(std::uint16_t pattern);

@@ -72,9 +72,10 @@ void ChannelWriter::write(const DiodeResult& result, std::string_view label) {
     case Format::table:
       return writeTableRow(result, label);
     case Format::bits:
-      line_ = bitsText(result.rx.pattern);
+      line_.clear();
+      appendBits(line_, result.rx.pattern);
       line_ += ' ';
-      line_ += bitsText(result.tx.pattern);
+      appendBits(line_, result.tx.pattern);
       out_.write(line_ += '\n');
       return;
     case Format::csv:

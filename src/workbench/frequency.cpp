@@ -1,9 +1,11 @@
 #include "workbench/frequency.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "console/numtext/decimal_to_binary.h"
 #include "console/numtext/number_text.h"
 
 namespace dmcal::workbench {
@@ -16,14 +18,52 @@ constexpr float kLargestCode = 65535.0f;
 // 21.40 MHz in 5 kHz steps: where the RX code starts.
 constexpr std::int64_t kRxOffsetSteps = 4280;
 
-bool onlyBlanks(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
+// Blanks only, or a byte that no typed line holds.
+bool cannotBeTyped(std::string_view text) {
+  bool blanks = true;
+  for (char c : text) {
+    if (c == '\0' || c == '\r') return true;
+    blanks = blanks && (c == ' ' || c == '\t');
+  }
+  return blanks;
+}
+
+// 5 kHz steps (from 0 MHz) in thousandths of a MHz.
+std::int64_t thousandthsOf(std::int64_t code, Side side) {
+  return (code + (side == Side::rx ? kRxOffsetSteps : 0)) * 5;
+}
+
+// The Single that the number reader makes of a code's step frequency, through the reader's own
+// decimal conversion: the value of its text "T / 1000".
+float stepSingle(std::int64_t code, Side side) {
+  const std::int64_t thousandths = thousandthsOf(code, side);
+  if (thousandths == 0) return 0.0f;
+  return std::bit_cast<float>(
+      numtext::decimalToBinary32(static_cast<std::uint64_t>(thousandths), -3).bits);
+}
+
+// Whether `typed` is the Single the reader makes of the step's frequency. Most of the time the
+// distance settles it: a Single closer to a value than half the spacing of Singles around it is
+// the one nearest the value. Only a distance near that bound goes through the exact conversion.
+bool isStepSingle(float typed, std::int64_t code, Side side) {
+  const std::int64_t thousandths = thousandthsOf(code, side);
+  const auto bits = std::bit_cast<std::uint32_t>(typed);
+  if (thousandths <= 0 || typed <= 0.0f || bits >= 0x7F7FFFFFU) {
+    return stepSingle(code, side) == typed;
+  }
+  const double below = typed - std::bit_cast<float>(bits - 1);
+  const double above = std::bit_cast<float>(bits + 1) - typed;
+  const double spacing = below < above ? below : above;
+  const double distance = std::fabs(static_cast<double>(typed) - thousandths / 1000.0);
+  if (distance < 0.49 * spacing) return true;
+  if (distance > 2.0 * spacing) return false;
+  return stepSingle(code, side) == typed;
 }
 
 }  // namespace
 
 Reading readFrequency(std::string_view text) {
-  if (onlyBlanks(text) || text.find_first_of(std::string_view("\0\r", 2)) != text.npos) {
+  if (cannotBeTyped(text)) {
     return {0.0f, "not a number"};
   }
   // The reader wants a line ended by NUL; fields are short, so the copy stays on the stack.
@@ -45,14 +85,20 @@ Reading readFrequency(std::string_view text) {
 }
 
 std::string stepFrequency(std::int64_t code, Side side) {
-  const std::int64_t steps = code + (side == Side::rx ? kRxOffsetSteps : 0);
-  const std::uint64_t thousandths = static_cast<std::uint64_t>(steps < 0 ? -steps : steps) * 5;
-  std::string text = steps < 0 ? "-" : "";
+  const std::int64_t signedThousandths = thousandthsOf(code, side);
+  const auto thousandths =
+      static_cast<std::uint64_t>(signedThousandths < 0 ? -signedThousandths : signedThousandths);
+  std::string text = signedThousandths < 0 ? "-" : "";
   text += std::to_string(thousandths / 1000);
   std::string fraction = std::to_string(1000 + thousandths % 1000).substr(1);
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
   if (!fraction.empty()) text += "." + fraction;
   return text;
+}
+
+bool isPlainChannel(Side side, float typed, float code) {
+  return code >= 0.0f && code <= kLargestCode &&
+         isStepSingle(typed, static_cast<std::int64_t>(code), side);
 }
 
 std::string rangeWarning(Side side, float code) {
@@ -64,9 +110,9 @@ std::string rangeWarning(Side side, float code) {
 
 std::string rasterWarning(Side side, float typed, float code) {
   if (!(code >= 0.0f && code <= kLargestCode)) return {};
-  const std::string step = stepFrequency(static_cast<std::int64_t>(code), side);
-  if (readFrequency(step).value == typed) return {};
-  return "off the 5 kHz raster, rounded to " + step + " MHz";
+  const auto steps = static_cast<std::int64_t>(code);
+  if (isStepSingle(typed, steps, side)) return {};
+  return "off the 5 kHz raster, rounded to " + stepFrequency(steps, side) + " MHz";
 }
 
 }  // namespace dmcal::workbench

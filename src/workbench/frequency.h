@@ -28,6 +28,10 @@ Reading readFrequency(std::string_view text);
 // The frequency of a code's 5 kHz step in MHz, exactly, without trailing zeros ("145.005").
 std::string stepFrequency(std::int64_t code, Side side);
 
+// Whether a typed frequency and its code call for no warning: the common case, checked without
+// making any text.
+bool isPlainChannel(Side side, float typed, float code);
+
 // The code's 15 bits cannot express it: the pattern is all 0 or all 1. Empty when they can.
 std::string rangeWarning(Side side, float code);
 
