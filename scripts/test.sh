@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
-# Builds dmcal twice (optimised, then with AddressSanitizer and UndefinedBehaviorSanitizer) and
-# runs every test in both builds. Installs the Debian packages the build and tests need when they
-# are missing.
+# Builds dmcal twice (optimised, then with AddressSanitizer and UndefinedBehaviorSanitizer), with
+# warnings as errors, and runs every test in both builds; checks the optimised build's Debian
+# package and manual page; builds the fuzz targets with clang and runs each briefly. Installs the
+# Debian packages the build and tests need when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev libvterm-dev
-  clang libclang-rt-14-dev locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
   echo "installing: ${missing[*]}"
-  sudo=""
+  local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+}
+install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
+  libvterm-dev clang locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc
+# The fuzzers' run-time libraries come in a package named for the installed clang's major version.
+clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
+install_missing "libclang-rt-$clang_major-dev"
 
 jobs=$(nproc)
 run() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DDMCAL_BENCH=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DDMCAL_WERROR=ON -DDMCAL_BENCH=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
   passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")))
@@ -34,9 +39,30 @@ run build-release -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
 
+# The release build's Debian package and manual page: lintian finds no error, mandoc no warning,
+# and the program unpacked from the package runs.
+check() {
+  echo "check: $1"
+  shift
+  "$@"
+  passed=$((passed + 1))
+}
+unpacked_version() {
+  local root
+  root=$(mktemp -d)
+  dpkg-deb -x build-release/dmcal_*.deb "$root"
+  "$root/usr/bin/dmcal" --version | grep -q "MIT License" || { rm -rf "$root"; return 1; }
+  rm -rf "$root"
+}
+rm -f build-release/dmcal_*.deb
+(cd build-release && cpack -G DEB >/dev/null)
+check "lintian on the package" lintian --fail-on error build-release/dmcal_*.deb
+check "mandoc -T lint on the manual page" mandoc -T lint -W warning build-release/man/dmcal.1
+check "dmcal --version unpacked from the package" unpacked_version
+
 # The fuzz targets build with clang and run briefly here; long runs are made by hand.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
-  -DDMCAL_FUZZ=ON -DDMCAL_TESTS=OFF >/dev/null
+  -DDMCAL_WERROR=ON -DDMCAL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 (cd build-fuzz && ctest --output-on-failure) | tee build-fuzz/ctest.log
 passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' build-fuzz/ctest.log)))

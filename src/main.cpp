@@ -9,6 +9,12 @@
 
 namespace {
 
+constexpr char kVersionText[] =
+    "dmcal " DMCAL_VERSION
+    "\n"
+    "Copyright (c) 2026 the dmcal developers\n"
+    "MIT License: free to use, change and redistribute; there is NO WARRANTY.\n";
+
 // --help and --version answer and exit, wherever they stand before "--".
 bool answeredOption(int argc, char** argv) {
   for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
@@ -17,7 +23,7 @@ bool answeredOption(int argc, char** argv) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("dmcal " DMCAL_VERSION "\n", stdout);
+      std::fputs(kVersionText, stdout);
       return true;
     }
   }

@@ -46,6 +46,11 @@ struct Runtime {
   std::uint16_t faultOffset = 0;
   const ModuleHeader* module = nullptr;
   bool streamFailed = false;  // standard output failed: nothing more is written to it
+  // Bytes of a redirected standard output that have not reached the system yet, and the code
+  // position of the action that wrote the first of them: every pending byte belongs to the
+  // statement running then, since the statement hook sends them on before the next one starts.
+  bool streamPending = false;
+  std::uint16_t streamOffset = 0;
 };
 
 // Status of a run ended because standard output's reader has gone.

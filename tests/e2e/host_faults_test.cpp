@@ -54,15 +54,16 @@ bool isReport(const std::string& text, const std::string& message, int line) {
          text.compare(text.size() - 2, 2, "\r\n") == 0;
 }
 
+// The first byte that fails is the CR LF of statement 2: the report names it, and the run ends
+// there, whatever would have come later (an overflow in statement 25, many rejected lines).
 TEST(StandardOutput, FullDeviceEndsWithTheDiskFullReportOnStandardError) {
-  // At the end (everything fits in the stream's buffer until END) and in the middle of the run.
-  for (const auto& [input, line] : {std::pair{kGoodInput, 160}, {manyRejectedLines(), 13}}) {
+  for (const std::string& input : {kGoodInput, manyRejectedLines(), std::string("1E37\r145\r")}) {
     ProcessOptions options = dmcalWithInput(input);
     options.stdoutMode = StdoutMode::devFull;
     const ProcessResult run = runProcess(options);
     ASSERT_TRUE(run.status);
     EXPECT_EQ(*run.status, ExitStatus::withCode(1));
-    EXPECT_TRUE(isReport(run.err, "Disk full", line)) << run.err;
+    EXPECT_TRUE(isReport(run.err, "Disk full", 2)) << run.err;
   }
 }
 
@@ -83,7 +84,7 @@ TEST(StandardOutput, ClosedHandleFailsAsADeviceError) {
   const ProcessResult run = runProcess(options);
   ASSERT_TRUE(run.status);
   EXPECT_EQ(*run.status, ExitStatus::withCode(1));
-  EXPECT_TRUE(isReport(run.err, "Device I/O error", 160)) << run.err;
+  EXPECT_TRUE(isReport(run.err, "Device I/O error", 2)) << run.err;
 }
 
 TEST(StandardInput, ClosedHandleIsTheEndOfInput) {
@@ -138,16 +139,14 @@ TEST(StandardInput, ClosedHandleInATerminal) {
 }
 
 // The stream of a closed standard output never reaches the terminal (that opened /dev/tty and
-// could have taken its number): the terminal gets the mirror's bytes and the report only.
+// could have taken its number): the terminal gets the mirror's bytes and the report only. The
+// report comes at once, for the statement whose bytes failed, not after the frequencies.
 TEST(StandardOutput, ClosedHandleInATerminal) {
   PtySession run(inTerminalWith(">&-"));
-  ASSERT_TRUE(run.waitFor(
-      [](const PtySession& s) { return s.rawLog().find("\x1b[?25h") != std::string::npos; }));
-  run.send("145\r145.6\r");
   const auto status = run.waitExit();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::withCode(1));
-  EXPECT_NE(run.rawLog().find("Device I/O error in line 160 of module DMCAL"), std::string::npos);
+  EXPECT_NE(run.rawLog().find("Device I/O error in line 2 of module DMCAL"), std::string::npos);
   EXPECT_EQ(run.rawLog().find("CQ CQ CQ"), std::string::npos);
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true), "");
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));

@@ -68,7 +68,6 @@ std::vector<std::string> environmentFor(const ProcessOptions& options) {
     const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
                        static_cast<rlim_t>(*options.fileSizeLimit)};
     setrlimit(RLIMIT_FSIZE, &limit);
-    signal(SIGXFSZ, SIG_IGN);
   }
   if (in >= 0) {
     dup2(in, STDIN_FILENO);

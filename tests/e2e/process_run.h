@@ -25,7 +25,8 @@ struct ProcessOptions {
   std::string stdinBytes;
   StdoutMode stdoutMode = StdoutMode::capture;
   bool newSession = true;  // setsid(): no controlling terminal, /dev/tty cannot be opened
-  std::optional<long> fileSizeLimit;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  // RLIMIT_FSIZE in bytes; SIGXFSZ keeps its default action, as a shell's ulimit leaves it.
+  std::optional<long> fileSizeLimit;
   std::chrono::milliseconds timeout{20000};
 };
 

@@ -17,8 +17,9 @@ void failStandardOutput(DeviceResult result) {
     rt.errorCode = 0;
     terminateRun(kPipeClosedStatus);
   }
-  // Standard output is the failing device, so the report goes to standard error.
-  const std::string report = "\r\n" + reportBody(result, rt.faultOffset) + "\r\n";
+  // Standard output is the failing device, so the report goes to standard error. It names the
+  // statement that wrote the bytes that failed.
+  const std::string report = "\r\n" + reportBody(result, rt.streamOffset) + "\r\n";
   platform().writeStderr(reinterpret_cast<const std::uint8_t*>(report.data()), report.size());
   rt.errorCode = 0;  // the report is out; there is no key wait for it
   terminateRun(kStreamFailedStatus);

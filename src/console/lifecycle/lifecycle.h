@@ -14,15 +14,17 @@ class Platform;
 // Brings the run-time up on `host` for the module; returns when statement 1 may run.
 void startUp(Platform& host, const ModuleHeader& module);
 
-// The part of the statement hook that runs only when something was pressed.
+// The part of the statement hook that runs only when something was pressed or written.
 void takeStatementEvents();
 
-// The first action of every statement: takes the keyboard events and stops the run on a break.
-// With nothing pressed it only loads and tests the pending mark and the break flag, inline at
-// the statement: no call, no system call, no allocation.
+// The first action of every statement: sends on what the statement before wrote to a redirected
+// standard output, takes the keyboard events and stops the run on a break. With nothing pressed
+// and nothing written it only loads and tests the pending mark and two flags, inline at the
+// statement: no call, no system call, no allocation.
 inline void statementHook() {
   const Runtime& rt = runtime();
-  if (rt.events->eventPending.load(std::memory_order_relaxed) != 0 || rt.breakPending) {
+  if (rt.events->eventPending.load(std::memory_order_relaxed) != 0 || rt.breakPending ||
+      rt.streamPending) {
     [[unlikely]] takeStatementEvents();
   }
 }

@@ -1,5 +1,6 @@
 #include "console/errors/module_header.h"
 #include "console/lifecycle/lifecycle.h"
+#include "console/output/stream_writer.h"
 #include "console/runtime.h"
 
 namespace dmcal {
@@ -55,13 +56,16 @@ void pollKeyEvents() {
         break;
     }
     if (!rt.paused) return;
-    // Held here until the keyboard resumes or breaks; the terminal is brought up to date first.
+    // Held here until the keyboard resumes or breaks; the output is brought up to date first.
+    settleStream();
     rt.platform->waitForEvent();
   }
 }
 
 void takeStatementEvents() {
   Runtime& rt = runtime();
+  // What the statement before wrote is out before this one starts (a failure names that one).
+  settleStream();
   // The keyboard side sets the pending mark with every request.
   if (rt.events->eventPending.load(std::memory_order_relaxed) != 0 && pollsAtStatements(rt)) {
     pollKeyEvents();

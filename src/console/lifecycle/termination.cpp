@@ -60,6 +60,7 @@ void restoreScreen() {
 void flushOutput(int status) {
   Runtime& rt = runtime();
   if (rt.streamFailed) return;
+  rt.streamPending = false;
   const DeviceResult result = platform().flush();
   if (result != 0 && status == 0) failStandardOutput(result);
 }

@@ -1,6 +1,7 @@
 #include "console/lineedit/key_wait.h"
 
 #include "console/lifecycle/lifecycle.h"
+#include "console/output/stream_writer.h"
 #include "console/runtime.h"
 
 namespace dmcal {
@@ -21,6 +22,7 @@ std::optional<Key> waitForEditKey(bool insertMode) {
     }
     if (host.keyAvailable()) continue;
     grid.cursorShape = insertMode ? CursorShape::block : CursorShape::underline;
+    settleStream();  // the prompt of a redirected standard output is out while the user types
     host.waitForKeyOrEvent();
   }
 }

@@ -85,10 +85,15 @@ class Editor {
     }
   }
 
-  // No key is tested for: bytes go in by groups of 16, or before the next action.
+  // No key is tested for: bytes go in by groups of 16, before the next action, or when the input
+  // makes the editor wait.
   EditedLine readStandardInput() {
     for (;;) {
       std::uint8_t byte = 0;
+      // A program that answers the prompt only once it has read it must have it first; and what
+      // came of a line that is slow to come is on the screen while the rest is awaited.
+      settleStream();
+      if (!group_.empty() && runtime().consoleOut && !platform().stdinReady()) putGroup();
       if (!platform().readStdinByte(byte)) stopAtEndOfInput();
       if (handle(byteAction(byte), byte)) return text_.line;
     }
@@ -154,6 +159,7 @@ class Editor {
       for (int i = 0; i < line.length; ++i) streamPutByte(line.text[i]);
     }
     if (rt.printerEcho) {
+      settleStream();  // a printer write may block
       for (int i = 0; i < line.length; ++i) {
         if (DeviceResult error = platform().writePrinter(line.text[i])) raiseError(error);
       }

@@ -9,7 +9,17 @@
 namespace dmcal {
 
 void streamWrite(const std::uint8_t* bytes, std::size_t count) {
+  Runtime& rt = runtime();
+  if (!rt.streamPending) {
+    rt.streamPending = true;
+    rt.streamOffset = rt.faultOffset;
+  }
   if (DeviceResult error = platform().writeStdout(bytes, count)) failStandardOutput(error);
+}
+
+void flushStream() {
+  runtime().streamPending = false;
+  if (DeviceResult error = platform().flush()) failStandardOutput(error);
 }
 
 void streamPutByte(std::uint8_t byte) {

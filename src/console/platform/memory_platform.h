@@ -53,6 +53,7 @@ class MemoryPlatform : public Platform {
   bool stdinIsConsole() const override { return consoleIn; }
   bool stdoutIsConsole() const override { return consoleOut; }
   bool readStdinByte(std::uint8_t& byte) override;
+  bool stdinReady() override { return true; }
   DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) override;
   void writeStderr(const std::uint8_t* bytes, std::size_t count) override;
   ScreenGrid& screen() override { return grid_; }

@@ -29,8 +29,12 @@ class Platform {
   virtual bool stdoutIsConsole() const = 0;
   // One byte of standard input; false at the end of input.
   virtual bool readStdinByte(std::uint8_t& byte) = 0;
-  // Standard output as a byte stream. Returns 0, or the error of a failed write (61 no space,
-  // 57 any other); a closed pipe ends the process quietly inside the platform's terminate path.
+  // True when a read of standard input would not wait: a byte, or the end of input, is there.
+  virtual bool stdinReady() = 0;
+  // Standard output as a byte stream, which may keep the bytes until flush(). Returns 0, or the
+  // error of a failed write (61 no space, 57 any other, kPipeClosed when the reader has gone).
+  // Reads and writes wait on a handle that answers "try again"; only a read of 0 bytes is the
+  // end of input. Each shows the screen first when it is about to block.
   virtual DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) = 0;
   // Standard error, for the one report that cannot go to a failed standard output.
   virtual void writeStderr(const std::uint8_t* bytes, std::size_t count) = 0;
@@ -60,7 +64,8 @@ class Platform {
   // A short pause before the final key wait.
   virtual void shortPause() = 0;
 
-  // Everything output so far reaches its device (stream buffers flushed, screen presented).
+  // Everything output so far reaches its device (screen presented, then the stream's bytes
+  // written). The console calls it at every statement end that left stream bytes behind.
   virtual DeviceResult flush() = 0;
 
   virtual KeyboardEvents& events() = 0;

@@ -1,10 +1,12 @@
 #include "console/platform/host/output_stream.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+
+#include "console/platform/host/fd_wait.h"
 
 namespace dmcal {
 namespace {
@@ -28,6 +30,7 @@ DeviceResult streamErrorFor(int errnoValue) {
 
 OutputStream::OutputStream(int fd) : fd_(fd) {
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count) {
@@ -35,6 +38,10 @@ DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count) {
     const ssize_t n = ::write(fd, bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waitUntilReady(fd, POLLOUT);
+        continue;
+      }
       return streamErrorFor(errno);
     }
     if (n == 0) return kDeviceIoError;
@@ -44,14 +51,10 @@ DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count) {
   return 0;
 }
 
-DeviceResult OutputStream::write(const std::uint8_t* bytes, std::size_t count) {
-  if (used_ + count > kCapacity) {
-    if (DeviceResult result = flush()) return result;
-    if (count > kCapacity) return writeAllTo(fd_, bytes, count);
-  }
-  std::memcpy(buffer_ + used_, bytes, count);
-  used_ += count;
-  return 0;
+DeviceResult OutputStream::writeThrough(const std::uint8_t* bytes, std::size_t count) {
+  if (DeviceResult result = flush()) return result;
+  if (!holds(count)) return writeAllTo(fd_, bytes, count);
+  return write(bytes, count);
 }
 
 DeviceResult OutputStream::flush() {

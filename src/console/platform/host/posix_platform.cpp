@@ -1,5 +1,6 @@
 #include "console/platform/host/posix_platform.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/platform/host/fd_wait.h"
 #include "console/platform/host/grid_dump.h"
 #include "console/platform/host/keyboard_thread.h"
 #include "console/platform/host/signals.h"
@@ -83,17 +85,35 @@ PosixPlatform::~PosixPlatform() {
   present();
 }
 
+// Every operation that can block shows the screen as it stands first: a slow pipe on standard
+// input, a full one on standard output, a stopped printer leave the user looking at the run.
+
+bool PosixPlatform::stdinReady() {
+  return readyNow(STDIN_FILENO, POLLIN);
+}
+
 bool PosixPlatform::readStdinByte(std::uint8_t& byte) {
+  if (display_ && !stdinReady()) present();
   for (;;) {
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
     if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    return false;
+    if (n == 0) return false;  // the end of input, and only this
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    present();
+    waitUntilReady(STDIN_FILENO, POLLIN);
   }
 }
 
 DeviceResult PosixPlatform::writeStdout(const std::uint8_t* bytes, std::size_t count) {
+  if (!out_.holds(count)) [[unlikely]]
+    present();
   return out_.write(bytes, count);
+}
+
+DeviceResult PosixPlatform::writePrinter(std::uint8_t byte) {
+  if (display_ && !printer_.ready()) present();
+  return printer_.write(byte);
 }
 
 void PosixPlatform::writeStderr(const std::uint8_t* bytes, std::size_t count) {

@@ -24,6 +24,7 @@ class PosixPlatform : public Platform {
   bool stdinIsConsole() const override { return stdinTty_; }
   bool stdoutIsConsole() const override { return stdoutTty_; }
   bool readStdinByte(std::uint8_t& byte) override;
+  bool stdinReady() override;
   DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) override;
   void writeStderr(const std::uint8_t* bytes, std::size_t count) override;
   ScreenGrid& screen() override { return grid_; }
@@ -35,7 +36,7 @@ class PosixPlatform : public Platform {
   void waitForEvent() override;
   void flushKeys() override;
   void setLineOpen(bool open) override;
-  DeviceResult writePrinter(std::uint8_t byte) override { return printer_.write(byte); }
+  DeviceResult writePrinter(std::uint8_t byte) override;
   void shortPause() override;
   DeviceResult flush() override;
   KeyboardEvents& events() override { return events_; }

@@ -1,9 +1,12 @@
 #include "console/platform/host/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "console/platform/host/fd_wait.h"
 
 namespace dmcal {
 namespace {
@@ -50,6 +53,10 @@ DeviceResult Printer::open() {
   return deviceErrorFor(failure);
 }
 
+bool Printer::ready() const {
+  return fd_ >= 0 && readyNow(fd_, POLLOUT);
+}
+
 DeviceResult Printer::write(std::uint8_t byte) {
   if (path_ == nullptr || *path_ == '\0') return kDeviceTimeout;
   if (fd_ < 0) {
@@ -59,6 +66,10 @@ DeviceResult Printer::write(std::uint8_t byte) {
     const ssize_t n = ::write(fd_, &byte, 1);
     if (n == 1) return 0;
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      waitUntilReady(fd_, POLLOUT);
+      continue;
+    }
     return n < 0 ? deviceErrorFor(errno) : kDeviceIoError;
   }
 }

@@ -20,6 +20,8 @@ class Printer {
   // Returns 0 or the run-time error of the failure: 24 "Device timeout" when no printer is
   // attached, else the device-fault mapping of the system error.
   DeviceResult write(std::uint8_t byte);
+  // True when the next write goes straight through: the printer is open and takes a byte now.
+  bool ready() const;
 
  private:
   DeviceResult open();
