@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${1:-build-release/dmcal}")
+for tool in hyperfine mawk gawk /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (Debian: hyperfine mawk gawk time python3)"; exit 1; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 lines=1000000
