@@ -140,6 +140,25 @@ TEST(Workbench, EveryFormWritesItsExactOutput) {
   for (const FormCase& c : cases) expectRun(c.args, c.input, 0, c.out, "");
 }
 
+// --help names every form with an example, and each example runs.
+TEST(Workbench, HelpShowsEveryFormWithAWorkingExample) {
+  const std::string help = dmcal({"--help"}).out;
+  const std::vector<std::vector<std::string>> examples = {
+      {"145", "145.6"},
+      {"--decode", "011000001001000", "011100011100000"},
+      {"--change", "145", "145.6", "145.5", "146.1"},
+      {"-f", "csv", "145", "145.6"},
+      {"--", "-5", "145"}};
+  for (const auto& example : examples) {
+    std::string command = "dmcal";
+    for (const std::string& arg : example) command += " " + arg;
+    EXPECT_NE(help.find(command), std::string::npos) << command;
+    EXPECT_EQ(statusOf(dmcal(example)), 0) << command;
+  }
+  EXPECT_NE(help.find("dmcal --list bands.txt"), std::string::npos);
+  EXPECT_NE(help.find("FILE - is standard input"), std::string::npos);
+}
+
 TEST(Workbench, ChangeOfAPairToItselfChangesNothing) {
   for (const auto& [rx, tx] : {std::pair{"145", "145.6"}, {"144.01", "433.5"}, {"20", "0"}}) {
     const ProcessResult run = dmcal({"--change", rx, tx, rx, tx, "-f", "json"});
