@@ -1,12 +1,14 @@
 // The real binary under Valgrind's memcheck: a redirected run (good lines, rejected lines, the
 // end of input, a full device) and a run in a pseudo-terminal (typing, a break, the key wait).
-// No error and no leak may be reported. Skipped where Valgrind is not installed or the binary is
-// built with AddressSanitizer (the two cannot run together).
+// No error and no leak may be reported. Skipped where Valgrind is not installed, where the binary
+// is built with AddressSanitizer (the two cannot run together), and where this Valgrind cannot read
+// the binary's debug information (clang 14 writes DWARF 5 forms that Valgrind 3.19 does not know).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "process_run.h"
@@ -26,10 +28,35 @@ std::string fileText(const std::string& path) {
   return text.str();
 }
 
-bool valgrindUsable() {
+std::string logPath(const std::string& name) {
+  return ::testing::TempDir() + "dmcal_valgrind_" + std::to_string(getpid()) + "_" + name;
+}
+
+// A Valgrind that cannot read the debug information gives up before the program starts, with
+// messages from its debuginfo reader: one short run under it shows whether that happens.
+std::optional<std::string> unreadableDebugInfo() {
+  const std::string log = logPath("probe");
+  ProcessOptions options = dmcalWithInput("");
+  options.argv = {kValgrind, "--quiet", "--log-file=" + log, DMCAL_BINARY, "--version"};
+  options.timeout = 60s;
+  runProcess(options);
+  std::istringstream lines(fileText(log));
+  unlink(log.c_str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("dwarf") != std::string::npos || line.find("debuginfo") != std::string::npos) {
+      return "this Valgrind cannot read the binary's debug information (\"" + line +
+             "\"); build with -gdwarf-4 to run these tests";
+    }
+  }
+  return std::nullopt;
+}
+
+// Why Valgrind cannot check this binary, or nothing when it can.
+std::optional<std::string> valgrindUnusable() {
   struct stat st {};
-  if (stat(kValgrind, &st) != 0) return false;
-  return fileText(DMCAL_BINARY).find("__asan_init") == std::string::npos;
+  if (stat(kValgrind, &st) != 0) return "no Valgrind";
+  if (fileText(DMCAL_BINARY).find("__asan_init") != std::string::npos) return "a sanitizer build";
+  return unreadableDebugInfo();
 }
 
 std::vector<std::string> memcheck(const std::string& log) {
@@ -43,12 +70,8 @@ std::vector<std::string> memcheck(const std::string& log) {
           DMCAL_BINARY};
 }
 
-std::string logPath(const std::string& name) {
-  return ::testing::TempDir() + "dmcal_valgrind_" + std::to_string(getpid()) + "_" + name;
-}
-
 TEST(Valgrind, RedirectedRunsAreClean) {
-  if (!valgrindUsable()) GTEST_SKIP() << "no Valgrind, or a sanitizer build";
+  if (const auto why = valgrindUnusable()) GTEST_SKIP() << *why;
   struct Case {
     const char* name;
     std::string input;
@@ -77,7 +100,7 @@ TEST(Valgrind, RedirectedRunsAreClean) {
 }
 
 TEST(Valgrind, TerminalRunIsClean) {
-  if (!valgrindUsable()) GTEST_SKIP() << "no Valgrind, or a sanitizer build";
+  if (const auto why = valgrindUnusable()) GTEST_SKIP() << *why;
   for (const bool brk : {false, true}) {
     const std::string log = logPath(brk ? "pty_break" : "pty_complete");
     PtyOptions options;
