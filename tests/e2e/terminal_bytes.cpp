@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "terminfo_sequences.h"
+
 namespace dmcal::test {
 
 namespace {
@@ -75,33 +77,58 @@ std::string at(std::size_t pos) {
   return " at byte " + std::to_string(pos);
 }
 
+// The xterm-compatible set the program keeps for a TERM that terminfo does not know: the length
+// of the allowed control sequence or byte at the start of `rest`, 0 when it is not allowed.
+std::size_t xtermCompatibleLength(std::string_view rest, int rows, int columns) {
+  const auto b = static_cast<unsigned char>(rest[0]);
+  if (b == 0x0D || b == 0x0A || b == 0x07) return 1;
+  if (b != 0x1B || rest.size() < 2 || rest[1] != '[') return 0;
+  std::size_t end = 2;
+  while (end < rest.size() && rest[end] >= 0x30 && rest[end] <= 0x3F) ++end;
+  const std::size_t paramsEnd = end;
+  while (end < rest.size() && rest[end] >= 0x20 && rest[end] <= 0x2F) ++end;
+  if (end >= rest.size() || rest[end] < 0x40 || rest[end] > 0x7E) return 0;
+  const std::string_view params = rest.substr(2, paramsEnd - 2);
+  const std::string_view intermediate = rest.substr(paramsEnd, end - paramsEnd);
+  return allowedSequence(params, intermediate, rest[end], rows, columns) ? end + 1 : 0;
+}
+
+// Up to a dozen bytes from `pos`, control bytes written as \xNN.
+std::string excerpt(const std::string& log, std::size_t pos) {
+  std::string out;
+  for (std::size_t i = pos; i < log.size() && i < pos + 12; ++i) {
+    const auto c = static_cast<unsigned char>(log[i]);
+    if (c < 0x20 || c >= 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string checkTerminalBytes(const std::string& log, int rows, int columns, bool utf8) {
+std::string checkTerminalBytes(const std::string& log, int rows, int columns, bool utf8,
+                               const std::string& term) {
+  const std::optional<EntrySequences> entry = EntrySequences::read(term, rows, columns);
   for (std::size_t pos = 0; pos < log.size();) {
     const auto b = static_cast<unsigned char>(log[pos]);
-    if (b == 0x1B) {
-      if (pos + 1 >= log.size() || log[pos + 1] != '[') return "ESC without CSI" + at(pos);
-      std::size_t end = pos + 2;
-      while (end < log.size() && ((log[end] >= 0x30 && log[end] <= 0x3F))) ++end;
-      const std::size_t paramsEnd = end;
-      while (end < log.size() && log[end] >= 0x20 && log[end] <= 0x2F) ++end;
-      if (end >= log.size() || log[end] < 0x40 || log[end] > 0x7E) {
-        return "unfinished sequence" + at(pos);
-      }
-      const std::string_view all(log);
-      const std::string_view params = all.substr(pos + 2, paramsEnd - pos - 2);
-      const std::string_view intermediate = all.substr(paramsEnd, end - paramsEnd);
-      if (!allowedSequence(params, intermediate, log[end], rows, columns)) {
-        return "sequence CSI " + std::string(params) + std::string(intermediate) + log[end] +
-               " not allowed for " + std::to_string(rows) + "x" + std::to_string(columns) + at(pos);
-      }
-      pos = end + 1;
-      continue;
-    }
     if (b < 0x20 || b == 0x7F) {
-      if (b != 0x0D && b != 0x0A && b != 0x07) return "control byte " + std::to_string(b) + at(pos);
-      ++pos;
+      const std::string_view rest = std::string_view(log).substr(pos);
+      const std::size_t length =
+          entry ? entry->lengthAt(rest) : xtermCompatibleLength(rest, rows, columns);
+      if (length == 0) {
+        std::string error = excerpt(log, pos);
+        error += " is no sequence of ";
+        error += entry ? term : "the xterm-compatible set";
+        error += " for " + std::to_string(rows) + "x" + std::to_string(columns) + at(pos);
+        return error;
+      }
+      pos += length;
       continue;
     }
     if (b < 0x80 || !utf8) {

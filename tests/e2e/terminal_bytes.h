@@ -1,7 +1,9 @@
-// What may reach the terminal: printable text, CR, LF, BEL, and the control sequences of the
-// program's own list (terminal_mirror.h), each with its parameters inside the terminal's size.
-// Nothing else: no other control byte, no query, no unknown sequence; on a UTF-8 terminal the
-// text is valid UTF-8 without C1 controls.
+// What may reach the terminal: printable text and the control sequences of the terminal's
+// terminfo entry that the program uses (terminal_mirror.h), each with its parameters inside the
+// terminal's size, read through the terminal library here; for a terminal without cursor
+// addressing only CR, LF, BS and BEL. For a TERM that terminfo does not know: CR, LF, BEL and
+// the program's xterm-compatible set. Nothing else: no other control byte, no query, no unknown
+// sequence; on a UTF-8 terminal the text is valid UTF-8 without C1 controls.
 #pragma once
 
 #include <string>
@@ -9,6 +11,7 @@
 namespace dmcal::test {
 
 // "" when every byte of `log` keeps the rules for a terminal of rows x columns.
-std::string checkTerminalBytes(const std::string& log, int rows, int columns, bool utf8);
+std::string checkTerminalBytes(const std::string& log, int rows, int columns, bool utf8,
+                               const std::string& term = "xterm-256color");
 
 }  // namespace dmcal::test

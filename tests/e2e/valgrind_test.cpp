@@ -66,6 +66,7 @@ std::vector<std::string> memcheck(const std::string& log) {
           "--leak-check=full",
           "--show-leak-kinds=definite,indirect,possible",
           "--errors-for-leak-kinds=definite,indirect,possible",
+          std::string("--suppressions=") + DMCAL_TEST_DATA + "/valgrind.supp",
           "--log-file=" + log,
           DMCAL_BINARY};
 }

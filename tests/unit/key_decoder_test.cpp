@@ -254,5 +254,37 @@ TEST(KeyDecoder, GarbageNeitherCrashesNorSticks) {
   EXPECT_EQ(show(keys), show({ch('z')}));
 }
 
+// Keys as a terminfo entry names them come before the common forms: vt100's keypad SS3 codes
+// are its F5 to F10, the Linux console's ESC Tab is Shift+Tab; an entry's form that the
+// decoder knows anyway gives the same key, and sequences the entry does not name keep their
+// common meaning.
+TEST(KeyDecoder, EntryKeysComeBeforeTheCommonForms) {
+  const std::vector<KeySequence> entry = {
+      {"\x1bOt", *keyOfCapability("kf5")},
+      {"\x1b\t", *keyOfCapability("kcbt")},
+      {"\x1bOA", *keyOfCapability("kcuu1")},
+      {"\x1b[[A", *keyOfCapability("kf1")},
+  };
+  const std::vector<Case> cases = {
+      {"\x1bOt", {ext(scan::f1 + 4)}},
+      {"\x1b\t", {ext(scan::shiftTab)}},
+      {"\x1bOA", {ext(scan::up)}},
+      {"\x1b[[A", {ext(scan::f1)}},
+      {"\x1bOu", {ch('5')}},  // keypad 5: not in this entry
+      {"x\x1bOty", {ch('x'), ext(scan::f1 + 4), ch('y')}},
+      {"\x1b\x1bOt", {kEsc, ext(scan::f1 + 4)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(CharsetFamily::utf8, entry);
+    std::vector<Key> keys;
+    decoder.feed(c.bytes, kStart, keys);
+    decoder.expire(kStart + 1h, keys);
+    EXPECT_EQ(show(keys), show(c.keys)) << c.bytes.substr(1);
+  }
+  // Without the entry the same bytes are the keypad's 4 and Esc then Tab.
+  EXPECT_EQ(show(decodeAll("\x1bOt")), show({ch('4')}));
+  EXPECT_EQ(show(decodeAll("\x1b\t")), show({kEsc, ch(0x09)}));
+}
+
 }  // namespace
 }  // namespace dmcal

@@ -58,7 +58,17 @@ void expectColours(const EmulatedScreen::CellText& cell, std::uint8_t attr,
 }
 
 // The emulated terminal shows the grid's visible part exactly, and the cursor as the grid asks.
-void expectShows(const EmulatedScreen& screen, const ScreenGrid& grid) {
+// What a terminal can show of the cursor: whether it is hidden, and its shape.
+struct CursorAbilities {
+  bool hides = true;
+  bool shapes = true;
+  static CursorAbilities of(const TerminalDescription& d) {
+    return {!d.cursorInvisible.empty(), !d.setCursorStyle.empty()};
+  }
+};
+
+void expectShows(const EmulatedScreen& screen, const ScreenGrid& grid,
+                 CursorAbilities cursor = {}) {
   const int rows = std::min(screen.rows(), grid.height());
   const int columns = std::min(screen.columns(), grid.width());
   for (int r = 1; r <= rows; ++r) {
@@ -98,12 +108,15 @@ void expectShows(const EmulatedScreen& screen, const ScreenGrid& grid) {
     }
   }
   if (grid.cursorShape == CursorShape::hidden) {
-    EXPECT_FALSE(screen.cursorVisible());
+    if (cursor.hides) {
+      EXPECT_FALSE(screen.cursorVisible());
+    }
     return;
   }
   EXPECT_TRUE(screen.cursorVisible());
   EXPECT_EQ(screen.cursorRow(), std::clamp(grid.cursorRow, 1, rows));
   EXPECT_EQ(screen.cursorColumn(), std::clamp(grid.cursorColumn, 1, columns));
+  if (!cursor.shapes) return;
   if (grid.cursorShape == CursorShape::underline) {
     EXPECT_EQ(screen.cursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
   } else {
@@ -111,13 +124,16 @@ void expectShows(const EmulatedScreen& screen, const ScreenGrid& grid) {
   }
 }
 
-// Control bytes the mirror may send: ESC to start its sequences, CR and LF to move. Nothing
-// else, and no C1 control in UTF-8 form.
-void expectOnlyOwnControls(const std::string& bytes) {
+// Control bytes the mirror may send: ESC to start its sequences, CR and LF to move, and those
+// of the terminal's own capabilities (BS, pad bytes). Nothing else, and no C1 control in UTF-8
+// form.
+void expectOnlyOwnControls(const std::string& bytes, std::string_view capabilityControls = "") {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(bytes[i]);
     if (b < 0x20) {
-      ASSERT_TRUE(b == 0x1B || b == 0x0D || b == 0x0A) << "control " << int{b} << " at " << i;
+      ASSERT_TRUE(b == 0x1B || b == 0x0D || b == 0x0A ||
+                  capabilityControls.find(static_cast<char>(b)) != std::string_view::npos)
+          << "control " << int{b} << " at " << i;
     }
     ASSERT_NE(b, 0x7F) << "at " << i;
     if (b == 0xC2 && i + 1 < bytes.size()) {
@@ -136,12 +152,15 @@ void writeText(ScreenGrid& grid, int row, int column, std::string_view bytes,
 
 struct Fixture {
   ScreenGrid grid;
-  TerminalMirror mirror{CellEncoder(charsetOfCodeset("UTF-8"))};
+  TerminalMirror mirror;
   EmulatedScreen screen;
   std::string sent;
 
-  Fixture(int width, int height, int terminalColumns, int terminalRows)
-      : grid(width, height), screen(terminalRows, terminalColumns) {
+  Fixture(int width, int height, int terminalColumns, int terminalRows,
+          TerminalDescription description = TerminalDescription::xtermCompatible())
+      : grid(width, height),
+        mirror(CellEncoder(charsetOfCodeset("UTF-8")), TerminalCodes(std::move(description))),
+        screen(terminalRows, terminalColumns) {
     mirror.setVisibleSize(terminalRows, terminalColumns);
   }
   std::string render() {
@@ -155,11 +174,14 @@ struct Fixture {
 
 // Random edits of the kinds the console makes (text, pairs, lone halves, glyph bytes, scrolls of
 // the window, clears, the cursor), each frame checked against the emulated terminal.
-void runRandomFrames(int width, int height, int terminalColumns, int terminalRows, unsigned seed) {
+void runRandomFrames(
+    int width, int height, int terminalColumns, int terminalRows, unsigned seed,
+    const TerminalDescription& description = TerminalDescription::xtermCompatible(),
+    std::string_view capabilityControls = "") {
   SCOPED_TRACE("seed " + std::to_string(seed) + ", grid " + std::to_string(width) + "x" +
                std::to_string(height) + ", terminal " + std::to_string(terminalColumns) + "x" +
                std::to_string(terminalRows));
-  Fixture f(width, height, terminalColumns, terminalRows);
+  Fixture f(width, height, terminalColumns, terminalRows, description);
   std::mt19937 rng(seed);
   auto pick = [&rng](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(rng);
@@ -212,15 +234,69 @@ void runRandomFrames(int width, int height, int terminalColumns, int terminalRow
     }
     f.render();
     SCOPED_TRACE("frame " + std::to_string(frame));
-    expectShows(f.screen, f.grid);
+    expectShows(f.screen, f.grid, CursorAbilities::of(description));
     if (testing::Test::HasFatalFailure()) return;
   }
-  expectOnlyOwnControls(f.sent);
+  expectOnlyOwnControls(f.sent, capabilityControls);
 }
 
 TEST(TerminalMirror, RandomFramesMatchTheGrid) {
   for (unsigned seed = 1; seed <= 12; ++seed) runRandomFrames(20, 8, 20, 8, seed);
   for (unsigned seed = 1; seed <= 4; ++seed) runRandomFrames(80, 25, 80, 25, seed);
+}
+
+// vt100's capabilities, with its padding: no column address, no cursor shapes, no hiding, BS
+// for one column left (its colours are left in: the random frames use some).
+TerminalDescription vt100Like() {
+  TerminalDescription d;
+  d.cursorAddress = "\x1b[%i%p1%d;%p2%dH$<5>";
+  d.cursorHome = "\x1b[H";
+  d.up = "\x1b[%p1%dA";
+  d.down = "\x1b[%p1%dB";
+  d.right = "\x1b[%p1%dC";
+  d.left = "\x1b[%p1%dD";
+  d.upOne = "\x1b[A$<2>";
+  d.downOne = "\n";
+  d.rightOne = "\x1b[C$<2>";
+  d.leftOne = "\b";
+  d.carriageReturn = "\r";
+  d.scrollForward = "\n";
+  d.scrollRegion = "\x1b[%i%p1%d;%p2%dr";
+  d.clearScreen = "\x1b[H\x1b[J$<50>";
+  d.clearToEndOfLine = "\x1b[K$<3>";
+  d.attributesOff = "\x1b[m\x0f$<2>";
+  d.bold = "\x1b[1m$<2>";
+  d.blink = "\x1b[5m$<2>";
+  d.foreground = "\x1b[3%p1%dm";
+  d.background = "\x1b[4%p1%dm";
+  d.padding = {{"$<5>", std::string(3, '\0')},
+               {"$<2>", std::string(1, '\0')},
+               {"$<50>", std::string(20, '\0')},
+               {"$<3>", std::string(2, '\0')}};
+  return d;
+}
+
+// Only cursor addressing, CR and colours: every other move, every erase and every scroll is
+// drawn another way.
+TerminalDescription addressingOnly() {
+  TerminalDescription d;
+  d.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+  d.carriageReturn = "\r";
+  d.attributesOff = "\x1b[m";
+  d.foreground = "\x1b[3%p1%dm";
+  d.background = "\x1b[4%p1%dm";
+  d.bold = "\x1b[1m";
+  d.blink = "\x1b[5m";
+  d.cursorInvisible = "\x1b[?25l";
+  d.cursorNormal = "\x1b[?25h";
+  return d;
+}
+
+TEST(TerminalMirror, RandomFramesMatchTheGridWithOtherTerminalsCapabilities) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    runRandomFrames(20, 8, 20, 8, seed, vt100Like(), std::string_view("\b\x0f\0", 3));
+    runRandomFrames(20, 8, 20, 8, seed, addressingOnly());
+  }
 }
 
 TEST(TerminalMirror, SmallerTerminalGetsAClippedPictureAndNothingOutside) {

@@ -16,6 +16,7 @@
 #include "console/platform/host/signals.h"
 #include "console/platform/host/standard_handles.h"
 #include "console/platform/host/terminal.h"
+#include "console/platform/host/terminfo_entry.h"
 #include "console/platform/keyboard/key_decoder.h"
 #include "console/platform/screen/terminal_charset.h"
 #include "console/platform/screen/terminal_mirror.h"
@@ -46,8 +47,13 @@ bool standardInputIsTerminal() {
 // so the time in which that action ends the process is only the return from main.
 struct PosixPlatform::Display {
   Display(Terminal tty, KeyboardEvents& events)
-      : terminal(std::move(tty)), charset(environmentCharset()), mirror(CellEncoder(charset)) {
-    keyboard = std::make_unique<KeyboardThread>(terminal.fd(), KeyDecoder(charset.family), events);
+      : terminal(std::move(tty)),
+        charset(environmentCharset()),
+        entry(readTerminalEntry(std::getenv("TERM"), terminal.fd())),
+        mirror(CellEncoder(charset), TerminalCodes(entry.screen)) {
+    keyboard = std::make_unique<KeyboardThread>(terminal.fd(),
+                                                KeyDecoder(charset.family, entry.keys), events);
+    Terminal::setRestoreSequence(mirror.codes().restoreSequence());
     signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
     if (std::optional<Terminal::RawMode> mode = terminal.enterRawMode())
       raw.emplace(std::move(*mode));
@@ -55,6 +61,7 @@ struct PosixPlatform::Display {
 
   Terminal terminal;
   TerminalCharset charset;
+  TerminalEntry entry;
   TerminalMirror mirror;
   std::optional<SignalGuard> signals;  // up after the keyboard: it needs its wake-up pipe
   std::unique_ptr<KeyboardThread> keyboard;
@@ -128,7 +135,9 @@ void PosixPlatform::present() {
   std::string& frame = display_->frame;
   frame.clear();
   display_->mirror.render(grid_, frame);
-  if (bellPending_ || display_->keyboard->typeAhead().takeOverflow()) frame += '\a';
+  if (bellPending_ || display_->keyboard->typeAhead().takeOverflow()) {
+    display_->mirror.codes().bell(frame);
+  }
   bellPending_ = false;
   dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;

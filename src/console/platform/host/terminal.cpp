@@ -19,12 +19,12 @@ namespace {
 struct SignalRestore {
   int fd = -1;
   termios saved{};
+  char sequence[256] = "\x1b[m\x1b[0 q\x1b[?25h";
+  std::size_t sequenceLength = sizeof "\x1b[m\x1b[0 q\x1b[?25h" - 1;
   std::atomic<bool> armed{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "needed in a signal handler");
 SignalRestore signalRestore;
-
-constexpr char kCursorBack[] = "\x1b[m\x1b[0 q\x1b[?25h";
 
 termios rawFrom(const termios& saved) {
   termios raw = saved;
@@ -189,11 +189,20 @@ Terminal::ReadResult Terminal::read(char* buffer, std::size_t capacity,
   return ReadResult{Status::error, 0, errno};
 }
 
+void Terminal::setRestoreSequence(std::string_view bytes) {
+  if (signalRestore.armed.load()) return;
+  signalRestore.sequenceLength = 0;
+  if (bytes.size() > sizeof signalRestore.sequence) return;
+  std::copy(bytes.begin(), bytes.end(), signalRestore.sequence);
+  signalRestore.sequenceLength = bytes.size();
+}
+
 void Terminal::restoreFromSignal() {
   if (!signalRestore.armed.exchange(false)) return;
   const int savedErrno = errno;
   tcsetattr(signalRestore.fd, TCSANOW, &signalRestore.saved);
-  const ssize_t ignored = ::write(signalRestore.fd, kCursorBack, sizeof kCursorBack - 1);
+  const ssize_t ignored =
+      ::write(signalRestore.fd, signalRestore.sequence, signalRestore.sequenceLength);
   (void)ignored;
   errno = savedErrno;
 }

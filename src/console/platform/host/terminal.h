@@ -1,8 +1,8 @@
 // The one class that touches the terminal's file descriptor: its size, raw mode, writing a
 // frame, reading keys with a timeout. Everything above it (CellEncoder, TerminalMirror,
 // KeyDecoder) is pure and tested without a terminal. The control sequences sent through it are
-// listed in terminal_mirror.h; restoreFromSignal() sends "CSI m CSI 0 SP q CSI ?25h" (default
-// colours, default cursor shape, cursor shown).
+// listed in terminal_mirror.h; restoreFromSignal() sends the terminal's own "colours off,
+// default cursor shape, cursor shown" (setRestoreSequence).
 #pragma once
 
 #include <termios.h>
@@ -91,6 +91,9 @@ class Terminal {
   // saved settings live in the one static of this module, written when raw mode starts, before
   // any handler can look at it, and only read by the handler.
   static void restoreFromSignal();
+  // What restoreFromSignal() sends after the settings; given before raw mode is entered. One
+  // that does not fit the handler's fixed room is left out.
+  static void setRestoreSequence(std::string_view bytes);
 
  private:
   Terminal(int fd, bool owned) : fd_(fd), owned_(owned) {}

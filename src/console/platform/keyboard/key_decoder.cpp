@@ -129,7 +129,19 @@ Modifiers only(bool shift, bool ctrl) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(CharsetFamily family) : family_(family) {}
+KeyDecoder::KeyDecoder(CharsetFamily family, std::vector<KeySequence> entryKeys)
+    : family_(family), entryKeys_(std::move(entryKeys)) {}
+
+// The sequence read so far is one the terminal's entry names: its key is typed.
+bool KeyDecoder::entryKey(std::vector<Key>& keys) const {
+  for (const KeySequence& k : entryKeys_) {
+    if (k.bytes == sequence_) {
+      keys.push_back(k.key);
+      return true;
+    }
+  }
+  return false;
+}
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::deadline() const {
   if (state_ == State::ground) return std::nullopt;
@@ -166,12 +178,16 @@ void KeyDecoder::wait(State state, Clock::time_point now, std::chrono::milliseco
 
 void KeyDecoder::toGround() {
   state_ = State::ground;
+  sequence_.clear();
   parameters_.clear();
   overlong_ = false;
   pendingUtf8_.clear();
 }
 
 void KeyDecoder::decode(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
+  if (state_ != State::ground && sequence_.size() < kMaxParameterBytes + 4) {
+    sequence_.push_back(static_cast<char>(b));
+  }
   switch (state_) {
     case State::ground:
       ground(b, now, keys);
@@ -193,6 +209,7 @@ void KeyDecoder::decode(std::uint8_t b, Clock::time_point now, std::vector<Key>&
 
 void KeyDecoder::ground(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
   if (b == kEsc) {
+    sequence_.assign(1, static_cast<char>(kEsc));
     wait(State::escape, now, kLoneEscTimeout);
   } else if (b == 0x00) {
     keys.push_back(Key::extended(scan::ctrl2));  // Ctrl+2, Ctrl+@, Ctrl+Space
@@ -216,7 +233,10 @@ void KeyDecoder::escape(std::uint8_t b, Clock::time_point now, std::vector<Key>&
     wait(State::ss3, now, kLoneEscTimeout);
   } else if (b == kEsc) {
     keys.push_back(Key::character(kEsc));  // the first ESC was the Esc key; the second waits
+    sequence_.assign(1, static_cast<char>(kEsc));
     wait(State::escape, now, kLoneEscTimeout);
+  } else if (entryKey(keys)) {
+    toGround();
   } else if (const std::optional<Key> alt = altKey(b)) {
     keys.push_back(*alt);
     toGround();
@@ -237,7 +257,7 @@ void KeyDecoder::csi(std::uint8_t b, Clock::time_point now, std::vector<Key>& ke
   }
   switch (state_) {
     case State::linuxFunction:
-      if (b >= 'A' && b <= 'E') {
+      if (!entryKey(keys) && b >= 'A' && b <= 'E') {
         keys.push_back(
             pcKey(static_cast<NamedKey>(static_cast<int>(NamedKey::f1) + (b - 'A')), Modifiers{}));
       }
@@ -263,12 +283,12 @@ void KeyDecoder::csi(std::uint8_t b, Clock::time_point now, std::vector<Key>& ke
   } else if (b == '[' && parameters_.empty()) {
     wait(State::linuxFunction, now, kSequenceTimeout);
   } else if (b == '$') {
-    dispatchCsi(b, keys);  // rxvt ends its Shift forms with '$', an intermediate by the grammar
+    if (!entryKey(keys)) dispatchCsi(b, keys);  // rxvt's Shift forms end with '$', an intermediate
     toGround();
   } else if (isIntermediate(b)) {
     wait(State::csiIgnore, now, kSequenceTimeout);  // no key sends intermediates
   } else {
-    dispatchCsi(b, keys);
+    if (!entryKey(keys)) dispatchCsi(b, keys);
     toGround();
   }
 }
@@ -278,7 +298,7 @@ void KeyDecoder::ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& ke
     if (parameters_.size() < kMaxParameterBytes) parameters_.push_back(static_cast<char>(b));
     wait(State::ss3, now, kSequenceTimeout);
   } else if (isFinal(b)) {
-    dispatchSs3(b, keys);
+    if (!entryKey(keys)) dispatchSs3(b, keys);
     toGround();
   } else {
     if (parameters_.empty()) keys.push_back(*altKey('O'));  // it was Alt+O after all

@@ -6,9 +6,11 @@
 //   ground   --ESC-->  escape  --'['--> CSI parameters (30-3F) --> intermediates (20-2F)
 //                              --'O'--> SS3                         --> final (40-7E)
 //
-// Known sequences become keys (terminal_keys.h); unknown or over-long ones are consumed whole
-// and give nothing. The decoder never sleeps: it is given the time bytes arrived at, tells when
-// a pending Esc or cut-off sequence falls due (deadline()), and resolves it in expire().
+// Known sequences become keys (terminal_keys.h): first those the terminal's terminfo entry names
+// (a sequence that starts with ESC, matched whole where the grammar ends it), then the common
+// xterm/VT forms; unknown or over-long ones are consumed whole and give nothing. The decoder never
+// sleeps: it is given the time bytes arrived at, tells when a pending Esc or cut-off sequence falls
+// due (deadline()), and resolves it in expire().
 #pragma once
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "console/platform/keyboard/pc_key.h"
+#include "console/platform/keyboard/terminal_keys.h"
 #include "console/platform/screen/iconv_converter.h"
 #include "console/platform/screen/terminal_charset.h"
 
@@ -38,7 +41,7 @@ class KeyDecoder {
   static constexpr std::chrono::milliseconds kSequenceTimeout{500};
 
   // A GB-family terminal's bytes pass as they come; any other is read as UTF-8.
-  explicit KeyDecoder(CharsetFamily family);
+  explicit KeyDecoder(CharsetFamily family, std::vector<KeySequence> entryKeys = {});
 
   // Decodes bytes that arrived at `now`, appending the keys; anything pending that fell due
   // before `now` is resolved first.
@@ -71,10 +74,12 @@ class KeyDecoder {
   void dispatchCsi(std::uint8_t final, std::vector<Key>& keys);
   void dispatchSs3(std::uint8_t final, std::vector<Key>& keys);
   void enterCharacter(std::string_view utf8, std::vector<Key>& keys);
+  bool entryKey(std::vector<Key>& keys) const;
   void wait(State state, Clock::time_point now, std::chrono::milliseconds timeout);
   void toGround();
 
   CharsetFamily family_;
+  std::vector<KeySequence> entryKeys_;
   IconvConverter toGb2312_{"GB2312", "UTF-8"};
   State state_ = State::ground;
   Clock::time_point deadline_{};
@@ -83,6 +88,7 @@ class KeyDecoder {
   static constexpr std::size_t kMaxParameterBytes = 16;
   std::string parameters_;
   bool overlong_ = false;
+  std::string sequence_;  // the bytes of the sequence being read, from its ESC; bounded
   std::string pendingUtf8_;
   std::size_t utf8Length_ = 0;
 };

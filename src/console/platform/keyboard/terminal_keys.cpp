@@ -37,12 +37,34 @@ constexpr std::array<Codes, 22> kCodes = {{
     {scan::f12, scan::shiftF12, scan::ctrlF12, scan::altF12},
 }};
 
+// Key capabilities by terminfo name: first those of the named keys, in NamedKey's order, then
+// Shift+Tab and the keypad's Enter.
+constexpr std::array<std::string_view, 24> kKeyCapabilityNames = {
+    "kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend", "kich1", "kdch1",
+    "kpp",   "knp",   "kf1",   "kf2",   "kf3",   "kf4",  "kf5",   "kf6",
+    "kf7",   "kf8",   "kf9",   "kf10",  "kf11",  "kf12", "kcbt",  "kent",
+};
+constexpr std::size_t kNamedKeyCount = kCodes.size();
+
 // Alt+letter codes follow the keyboard's rows, not the alphabet.
 constexpr std::string_view kTopRow = "QWERTYUIOP";
 constexpr std::string_view kMiddleRow = "ASDFGHJKL";
 constexpr std::string_view kBottomRow = "ZXCVBNM";
 
 }  // namespace
+
+std::span<const std::string_view> keyCapabilityNames() {
+  return kKeyCapabilityNames;
+}
+
+std::optional<Key> keyOfCapability(std::string_view name) {
+  for (std::size_t i = 0; i < kKeyCapabilityNames.size(); ++i) {
+    if (kKeyCapabilityNames[i] != name) continue;
+    if (i < kNamedKeyCount) return pcKey(static_cast<NamedKey>(i), Modifiers{});
+    return name == "kcbt" ? Key::extended(scan::shiftTab) : Key::character(0x0D);
+  }
+  return std::nullopt;
+}
 
 Modifiers Modifiers::fromParameter(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "console/platform/keyboard/pc_key.h"
 
@@ -54,5 +57,16 @@ std::optional<Key> altKey(std::uint8_t character);
 // A character key with modifiers as the extended keyboard reports give it (the code of an
 // ASCII character); nullopt when the PC has nothing for it.
 std::optional<Key> modifiedCharacter(std::uint32_t code, Modifiers modifiers);
+
+// A key as the terminal's terminfo entry says the terminal sends it.
+struct KeySequence {
+  std::string bytes;
+  Key key;
+};
+
+// The key capabilities of a terminfo entry that the keyboard takes (kcuu1, khome, kf1, ...).
+std::span<const std::string_view> keyCapabilityNames();
+// The PC key of one of them, unmodified; nullopt for any other name.
+std::optional<Key> keyOfCapability(std::string_view name);
 
 }  // namespace dmcal

@@ -1,67 +1,78 @@
 #include "console/platform/screen/cursor_motion.h"
 
-#include "console/platform/screen/terminal_codes.h"
+#include <optional>
 
 namespace dmcal {
 
 namespace {
 
-// Moves within one row, from a known column.
-std::string horizontal(int from, int to) {
-  std::string best;
-  if (from == to) return best;
-  if (to > from) {
-    codes::appendCursorRight(to - from, best);
-  } else {
-    codes::appendCursorLeft(from - to, best);
-  }
-  std::string viaCr(1, '\r');
-  if (to > 1) codes::appendCursorRight(to - 1, viaCr);
-  if (viaCr.size() < best.size()) best = viaCr;
-  std::string absolute;
-  codes::appendCursorToColumn(to, absolute);
-  if (absolute.size() < best.size()) best = absolute;
-  return best;
+// The longest run of line feeds tried after a carriage return.
+constexpr int kMaxLineFeeds = 4;
+
+void keepShorter(std::string candidate, std::optional<std::string>& best) {
+  if (!best || candidate.size() < best->size()) best = std::move(candidate);
 }
 
-void keepShorter(std::string candidate, std::string& best) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
+// Moves within one row, from a known column; nullopt when the terminal has none.
+std::optional<std::string> horizontal(const TerminalCodes& codes, int from, int to) {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  std::string relative;
+  if (to > from ? codes.cursorRight(to - from, relative) : codes.cursorLeft(from - to, relative)) {
+    keepShorter(std::move(relative), best);
+  }
+  std::string viaCr;
+  if (codes.carriageReturn(viaCr) && (to == 1 || codes.cursorRight(to - 1, viaCr))) {
+    keepShorter(std::move(viaCr), best);
+  }
+  std::string absolute;
+  if (codes.cursorToColumn(to, absolute)) keepShorter(std::move(absolute), best);
+  return best;
 }
 
 }  // namespace
 
-void appendCheapestMove(const CursorMove& m, std::string& out) {
+void appendCheapestMove(const TerminalCodes& codes, const CursorMove& m, std::string& out) {
   const bool known = m.fromRow > 0 && m.fromColumn > 0;
   if (known && m.fromRow == m.toRow && m.fromColumn == m.toColumn) return;
 
-  std::string best;
-  codes::appendCursorTo(m.toRow, m.toColumn, best);
+  std::optional<std::string> best;
+  std::string address;
+  codes.cursorTo(m.toRow, m.toColumn, address);
+  best = std::move(address);
   if (!known) {
-    out += best;
+    out += *best;
     return;
   }
   const int rows = m.toRow - m.fromRow;
   if (rows == 0) {
-    keepShorter(horizontal(m.fromColumn, m.toColumn), best);
+    if (std::optional<std::string> h = horizontal(codes, m.fromColumn, m.toColumn)) {
+      keepShorter(std::move(*h), best);
+    }
     if (m.redraw && m.toColumn > m.fromColumn) keepShorter(*m.redraw, best);
   } else {
     std::string vertical;
-    if (rows < 0) {
-      codes::appendCursorUp(-rows, vertical);
-    } else {
-      codes::appendCursorDown(rows, vertical);
+    const bool moved =
+        rows < 0 ? codes.cursorUp(-rows, vertical) : codes.cursorDown(rows, vertical);
+    if (moved) {
+      if (std::optional<std::string> h = horizontal(codes, m.fromColumn, m.toColumn)) {
+        keepShorter(vertical + *h, best);
+      }
     }
-    vertical.append(horizontal(m.fromColumn, m.toColumn));
-    keepShorter(std::move(vertical), best);
-    // CR then LFs: column 1 of a lower row whether or not the line discipline adds CR to LF.
-    if (rows > 0 && rows <= 4 && m.toRow <= m.terminalRows) {
-      std::string viaLineFeeds(1, '\r');
-      viaLineFeeds.append(static_cast<std::size_t>(rows), '\n');
-      viaLineFeeds.append(horizontal(1, m.toColumn));
-      keepShorter(std::move(viaLineFeeds), best);
+    // CR then line feeds: column 1 of a lower row, never a scroll above the bottom row.
+    std::string viaLineFeeds;
+    if (rows > 0 && rows <= kMaxLineFeeds && m.toRow <= m.terminalRows &&
+        codes.carriageReturn(viaLineFeeds)) {
+      bool fed = true;
+      for (int i = 0; i < rows && fed; ++i) fed = codes.lineFeed(viaLineFeeds);
+      if (fed) {
+        if (std::optional<std::string> h = horizontal(codes, 1, m.toColumn)) {
+          keepShorter(viaLineFeeds + *h, best);
+        }
+      }
     }
   }
-  out += best;
+  out += *best;
 }
 
 }  // namespace dmcal

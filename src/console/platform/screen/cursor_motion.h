@@ -1,10 +1,12 @@
 // The cheapest bytes that take the terminal's cursor from where the mirror knows it is to where
 // the next cell is drawn: an absolute move, a relative one, CR and LF, or, on the same row,
-// drawing again the unchanged cells in between.
+// drawing again the unchanged cells in between; each only where the terminal has it.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "console/platform/screen/terminal_codes.h"
 
 namespace dmcal {
 
@@ -19,6 +21,6 @@ struct CursorMove {
   const std::string* redraw = nullptr;
 };
 
-void appendCheapestMove(const CursorMove& move, std::string& out);
+void appendCheapestMove(const TerminalCodes& codes, const CursorMove& move, std::string& out);
 
 }  // namespace dmcal

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "console/platform/screen/cursor_motion.h"
-#include "console/platform/screen/terminal_codes.h"
 
 namespace dmcal {
 
@@ -25,10 +24,8 @@ bool isBlank(Cell c) {
   return looksSame(c, Cell{});
 }
 
-// How a row is drawn: for each column the width of the unit that starts there (1 for a single
-// cell, 2 for a GB2312 pair drawn as one character), 0 for the right half of a pair. Pairs are
-// taken from the left; a pair cut off by the last visible column, or one that cannot be drawn,
-// is two lone bytes.
+}  // namespace
+
 void layoutRow(const Cell* cells, int columns, CellEncoder& encoder,
                std::vector<std::uint8_t>& widths) {
   widths.assign(static_cast<std::size_t>(columns), 1);
@@ -47,7 +44,15 @@ void layoutRow(const Cell* cells, int columns, CellEncoder& encoder,
   }
 }
 
-}  // namespace
+void appendUnit(const Cell* unit, int width, CellEncoder& encoder, std::string& out) {
+  if (width == 2) {
+    const PairGlyph glyph = *encoder.pair(unit[0].byte, unit[1].byte);
+    out += glyph.bytes;
+    if (glyph.columns == 1) out.push_back(' ');
+  } else {
+    out += encoder.single(unit[0].byte);
+  }
+}
 
 ShownScreen ShownScreen::cleared(int width, int height) {
   ShownScreen s;
@@ -57,6 +62,15 @@ ShownScreen ShownScreen::cleared(int width, int height) {
   s.row = 1;
   s.column = 1;
   s.attr = kNormalAttr;
+  return s;
+}
+
+ShownScreen ShownScreen::unknown(int width, int height) {
+  ShownScreen s;
+  s.width = width;
+  s.height = height;
+  s.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                 Cell{kUnknownByte, kUnknownAttr});
   return s;
 }
 
@@ -110,7 +124,7 @@ void MirrorPainter::paintRow(int row) {
   int tail = columns;
   while (tail > 0 && isBlank(want[tail - 1])) --tail;
   while (tail < columns && shownWidths_[static_cast<std::size_t>(tail)] == 0) ++tail;
-  if (tail >= columns || changed.back() < tail) {
+  if (tail >= columns || changed.back() < tail || !codes_.canClearToEndOfLine()) {
     paintUnits(row, changed, columns);
     return;
   }
@@ -138,13 +152,7 @@ void MirrorPainter::paintUnit(int row, int start) {
   const int width = wantWidths_[static_cast<std::size_t>(start)];
   moveTo(row, start + 1, redrawFrom(row, start + 1));
   setAttribute(want[start].attr);
-  if (width == 2) {
-    const PairGlyph glyph = *encoder_.pair(want[start].byte, want[start + 1].byte);
-    out_ += glyph.bytes;
-    if (glyph.columns == 1) out_.push_back(' ');
-  } else {
-    out_ += encoder_.single(want[start].byte);
-  }
+  appendUnit(want + start, width, encoder_, out_);
   std::copy(want + start, want + start + width, shown_.rowCells(row) + start);
   shown_.column = start + 1 + width;
   // After the terminal's last column the cursor waits in a pending wrap that terminals treat
@@ -155,7 +163,7 @@ void MirrorPainter::paintUnit(int row, int start) {
 void MirrorPainter::eraseTail(int row, int start) {
   moveTo(row, start + 1, redrawFrom(row, start + 1));
   setAttribute(kNormalAttr);  // the erase fills with the colours in force
-  out_ += codes::kEraseToEndOfRow;
+  codes_.clearToEndOfLine(out_);
   Cell* have = shown_.rowCells(row);
   std::fill(have + start, have + geometry_.columns, Cell{});
 }
@@ -186,14 +194,14 @@ void MirrorPainter::moveTo(int row, int column, const std::string* redraw) {
   move.toColumn = column;
   move.terminalRows = geometry_.terminalRows;
   move.redraw = redraw;
-  appendCheapestMove(move, out_);
+  appendCheapestMove(codes_, move, out_);
   shown_.row = row;
   shown_.column = column;
 }
 
 void MirrorPainter::setAttribute(std::uint8_t attr) {
   if (shown_.attr == attr) return;
-  codes::appendAttribute(attr, out_);
+  codes_.attribute(attr, out_);
   shown_.attr = attr;
 }
 
@@ -204,17 +212,17 @@ bool MirrorPainter::scroll(const ScrollRecord& record) {
   const int count = record.count;
   if (bottom - top + 1 <= count) return false;  // no row survives: a redraw is no dearer
 
-  setAttribute(kNormalAttr);  // rows come in blank in the colours in force
   const bool wholeScreen = top == 1 && bottom == geometry_.terminalRows;
-  if (!wholeScreen) codes::appendScrollRegion(top, bottom, out_);
-  codes::appendCursorTo(bottom, 1, out_);
-  out_.append(static_cast<std::size_t>(count), '\n');
-  if (wholeScreen) {
-    shown_.row = shown_.column = 0;  // LF may or may not have gained a CR
-  } else {
-    out_ += codes::kWholeScreenRegion;  // also puts the cursor home
-    shown_.row = shown_.column = 1;
-  }
+  if (!codes_.canScrollForward() || (!wholeScreen && !codes_.canScrollRegion())) return false;
+
+  setAttribute(kNormalAttr);  // rows come in blank in the colours in force
+  if (!wholeScreen) codes_.scrollRegion(top, bottom, out_);
+  codes_.cursorTo(bottom, 1, out_);
+  for (int i = 0; i < count; ++i) codes_.lineFeed(out_);
+  // A line feed may or may not have gained a CR; and after a change of the scrolling region
+  // the cursor stands where the terminal puts it.
+  if (!wholeScreen) codes_.wholeScreenRegion(geometry_.terminalRows, out_);
+  shown_.row = shown_.column = 0;
 
   const std::size_t width = static_cast<std::size_t>(shown_.width);
   auto rowBegin = [&](int row) {

@@ -8,6 +8,7 @@
 
 #include "console/platform/screen/cell_encoder.h"
 #include "console/platform/screen/screen_grid.h"
+#include "console/platform/screen/terminal_codes.h"
 
 namespace dmcal {
 
@@ -23,10 +24,23 @@ struct ShownScreen {
 
   // A blank screen with the cursor home in default colours: the state after a full clear.
   static ShownScreen cleared(int width, int height);
+  // Nothing known: every cell differs from what the grid holds, the cursor and colours unknown.
+  static ShownScreen unknown(int width, int height);
+  static constexpr std::uint8_t kUnknownByte = 0xFF;
+  static constexpr std::uint8_t kUnknownAttr = 0xFF;
   Cell* rowCells(int row) {
     return cells.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width);
   }
 };
+
+// How a row is drawn: for each column the width of the unit that starts there (1 for a single
+// cell, 2 for a GB2312 pair drawn as one character), 0 for the right half of a pair. Pairs are
+// taken from the left; a pair cut off by the last visible column, or one that cannot be drawn,
+// is two lone bytes.
+void layoutRow(const Cell* cells, int columns, CellEncoder& encoder,
+               std::vector<std::uint8_t>& widths);
+// The bytes of one unit that layoutRow gave `width` (1 or 2).
+void appendUnit(const Cell* unit, int width, CellEncoder& encoder, std::string& out);
 
 struct MirrorGeometry {
   int terminalRows = 25;
@@ -37,14 +51,20 @@ struct MirrorGeometry {
 
 class MirrorPainter {
  public:
-  MirrorPainter(const ScreenGrid& grid, const MirrorGeometry& geometry, CellEncoder& encoder,
-                ShownScreen& shown, std::string& out)
-      : grid_(grid), geometry_(geometry), encoder_(encoder), shown_(shown), out_(out) {}
+  MirrorPainter(const TerminalCodes& codes, const ScreenGrid& grid, const MirrorGeometry& geometry,
+                CellEncoder& encoder, ShownScreen& shown, std::string& out)
+      : codes_(codes),
+        grid_(grid),
+        geometry_(geometry),
+        encoder_(encoder),
+        shown_(shown),
+        out_(out) {}
 
   // Redraws every changed cell of the visible part.
   void paintChanges();
   // Sends the recorded scroll as a real one and scrolls the shown copy to match; false when the
-  // record cannot be sent that way (nothing recorded, mixed ranges, no row kept).
+  // record cannot be sent that way (nothing recorded, mixed ranges, no row kept, a terminal
+  // that cannot scroll that range).
   bool scroll(const ScrollRecord& record);
   void moveTo(int row, int column, const std::string* redraw = nullptr);
   void setAttribute(std::uint8_t attr);
@@ -59,6 +79,7 @@ class MirrorPainter {
   void eraseTail(int row, int start);
   const std::string* redrawFrom(int row, int toColumn);
 
+  const TerminalCodes& codes_;
   const ScreenGrid& grid_;
   const MirrorGeometry& geometry_;
   CellEncoder& encoder_;

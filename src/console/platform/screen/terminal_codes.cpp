@@ -1,86 +1,187 @@
 #include "console/platform/screen/terminal_codes.h"
 
-namespace dmcal::codes {
+#include <string_view>
+
+// Last: the terminal library's header defines a macro for every capability's long name.
+#include <term.h>
+
+namespace dmcal {
 
 namespace {
 
-void appendNumber(int n, std::string& out) {
-  out += std::to_string(n);
-}
+// A run of repeated one-step moves is tried only this far; beyond it a counted move is shorter
+// on every terminal.
+constexpr int kMaxRepeatedSteps = 4;
 
-// CSI n F with the parameter left out when it is 1, its default.
-void appendCountSequence(int count, char final, std::string& out) {
-  out += "\x1b[";
-  if (count != 1) appendNumber(count, out);
-  out.push_back(final);
+// DECSCUSR numbers, which the Ss capability takes.
+constexpr int kSteadyBlock = 2;
+constexpr int kSteadyUnderline = 4;
+
+bool isPaddingSpec(std::string_view spec) {
+  if (spec.size() < 3) return false;
+  for (char c : spec.substr(2, spec.size() - 3)) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '*' || c == '/')) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-void appendCursorTo(int row, int column, std::string& out) {
-  out += "\x1b[";
-  if (row != 1 || column != 1) appendNumber(row, out);
-  if (column != 1) {
-    out.push_back(';');
-    appendNumber(column, out);
+TerminalCodes::TerminalCodes(TerminalDescription description) : d_(std::move(description)) {}
+
+bool TerminalCodes::put(const std::string& capability, std::string& out) const {
+  return put(capability, 0, 0, out);
+}
+
+bool TerminalCodes::put(const std::string& capability, int p1, int p2, std::string& out) const {
+  if (capability.empty()) return false;
+  if (capability.find('%') == std::string::npos) {
+    appendPadded(capability.c_str(), out);
+    return true;
   }
-  out.push_back('H');
+  const char* expanded = tiparm(capability.c_str(), p1, p2);
+  if (expanded == nullptr) return false;
+  appendPadded(expanded, out);
+  return true;
 }
 
-void appendCursorUp(int count, std::string& out) {
-  appendCountSequence(count, 'A', out);
-}
-void appendCursorDown(int count, std::string& out) {
-  appendCountSequence(count, 'B', out);
-}
-void appendCursorRight(int count, std::string& out) {
-  appendCountSequence(count, 'C', out);
-}
-void appendCursorLeft(int count, std::string& out) {
-  appendCountSequence(count, 'D', out);
-}
-void appendCursorToColumn(int column, std::string& out) {
-  appendCountSequence(column, 'G', out);
+// Copies an expanded capability, each $<...> replaced by its pad bytes. Only capability
+// strings pass here, never the text of a cell.
+void TerminalCodes::appendPadded(const char* expanded, std::string& out) const {
+  const std::string_view text(expanded);
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = text.find("$<", pos);
+    const std::size_t end = start == std::string_view::npos ? start : text.find('>', start);
+    if (end == std::string_view::npos || !isPaddingSpec(text.substr(start, end + 1 - start))) {
+      out.append(text.substr(pos));
+      return;
+    }
+    out.append(text.substr(pos, start - pos));
+    const std::string_view spec = text.substr(start, end + 1 - start);
+    for (const auto& [known, bytes] : d_.padding) {
+      if (known == spec) {
+        out += bytes;
+        break;
+      }
+    }
+    pos = end + 1;
+  }
 }
 
-void appendScrollRegion(int top, int bottom, std::string& out) {
-  out += "\x1b[";
-  appendNumber(top, out);
-  out.push_back(';');
-  appendNumber(bottom, out);
-  out.push_back('r');
+bool TerminalCodes::move(const std::string& parameterised, const std::string& single, int count,
+                         std::string& out) const {
+  std::string counted;
+  const bool haveCounted = put(parameterised, count, 0, counted);
+  std::string repeated;
+  if (!single.empty() && count <= kMaxRepeatedSteps) {
+    for (int i = 0; i < count; ++i) put(single, repeated);
+  }
+  if (!haveCounted && repeated.empty()) return false;
+  if (!haveCounted || (!repeated.empty() && repeated.size() <= counted.size())) {
+    out += repeated;
+  } else {
+    out += counted;
+  }
+  return true;
 }
 
-void appendAttribute(std::uint8_t attr, std::string& out) {
-  if (attr == kNormalAttr) {
-    out += kResetColours;  // the terminal's own colours, not grey on black
+bool TerminalCodes::cursorTo(int row, int column, std::string& out) const {
+  if (row == 1 && column == 1 && !d_.cursorHome.empty()) {
+    std::string home;
+    put(d_.cursorHome, home);
+    std::string address;
+    put(d_.cursorAddress, 0, 0, address);
+    out += home.size() <= address.size() ? home : address;
+    return true;
+  }
+  return put(d_.cursorAddress, row - 1, column - 1, out);
+}
+
+bool TerminalCodes::cursorUp(int count, std::string& out) const {
+  return move(d_.up, d_.upOne, count, out);
+}
+bool TerminalCodes::cursorDown(int count, std::string& out) const {
+  return move(d_.down, d_.downOne, count, out);
+}
+bool TerminalCodes::cursorRight(int count, std::string& out) const {
+  return move(d_.right, d_.rightOne, count, out);
+}
+bool TerminalCodes::cursorLeft(int count, std::string& out) const {
+  return move(d_.left, d_.leftOne, count, out);
+}
+bool TerminalCodes::cursorToColumn(int column, std::string& out) const {
+  return put(d_.columnAddress, column - 1, 0, out);
+}
+
+bool TerminalCodes::scrollRegion(int top, int bottom, std::string& out) const {
+  return put(d_.scrollRegion, top - 1, bottom - 1, out);
+}
+
+bool TerminalCodes::wholeScreenRegion(int rows, std::string& out) const {
+  if (put(d_.wholeScreenRegion, out)) return true;
+  return scrollRegion(1, rows, out);
+}
+
+bool TerminalCodes::clearScreen(std::string& out) const {
+  if (put(d_.clearScreen, out)) return true;
+  if (d_.clearToEndOfScreen.empty()) return false;
+  return cursorTo(1, 1, out) && put(d_.clearToEndOfScreen, out);
+}
+
+void TerminalCodes::attribute(std::uint8_t attr, std::string& out) const {
+  put(d_.attributesOff, out);  // the terminal's own colours, not grey on black
+  if (attr == kNormalAttr) return;
+  // PC colour numbers run blue-green-red from bit 0; the terminal's run red-green-blue.
+  static constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  put(d_.foreground, kTerminalColour[attr & 0x07], 0, out);
+  put(d_.background, kTerminalColour[(attr >> 4) & 0x07], 0, out);
+  if (attr & 0x08) put(d_.bold, out);   // intensity
+  if (attr & 0x80) put(d_.blink, out);  // blink
+}
+
+// With Ss the terminal sets the underline and the block itself. Without it the normal cursor
+// stands for the underline and the terminal's default, and cvvis, where there is one, for the
+// block.
+void TerminalCodes::cursorBeforeMove(CursorShape shape, CursorLook& look, std::string& out) const {
+  if (shape == CursorShape::hidden) {
+    if (look.visible != false) put(d_.cursorInvisible, out);
+    look.visible = false;
     return;
   }
-  // PC colour numbers run blue-green-red from bit 0; the terminal's run red-green-blue.
-  static constexpr char kTerminalColour[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-  out += "\x1b[0;3";
-  out.push_back(kTerminalColour[attr & 0x07]);
-  out += ";4";
-  out.push_back(kTerminalColour[(attr >> 4) & 0x07]);
-  if (attr & 0x08) out += ";1";  // intensity
-  if (attr & 0x80) out += ";5";  // blink
-  out.push_back('m');
-}
-
-void appendCursorShape(CursorShape shape, std::string& out) {
-  switch (shape) {
-    case CursorShape::underline:
-      out += "\x1b[4 q";
-      break;
-    case CursorShape::block:
-      out += "\x1b[2 q";
-      break;
-    case CursorShape::terminalDefault:
-      out += "\x1b[0 q";
-      break;
-    case CursorShape::hidden:
-      break;
+  if (d_.setCursorStyle.empty() || look.shape == shape) return;
+  if (shape == CursorShape::terminalDefault) {
+    if (!put(d_.resetCursorStyle, out)) put(d_.setCursorStyle, 0, 0, out);
+  } else {
+    put(d_.setCursorStyle, shape == CursorShape::block ? kSteadyBlock : kSteadyUnderline, 0, out);
   }
+  look.shape = shape;
 }
 
-}  // namespace dmcal::codes
+void TerminalCodes::cursorAfterMove(CursorShape shape, CursorLook& look, std::string& out) const {
+  if (shape == CursorShape::hidden) return;
+  if (!d_.setCursorStyle.empty()) {
+    if (look.visible != true) put(d_.cursorNormal, out);
+    look.visible = true;
+    return;
+  }
+  const bool veryVisible = shape == CursorShape::block && !d_.cursorVisible.empty();
+  const bool wasVeryVisible = look.visible == true && look.shape == CursorShape::block;
+  // cnorm shows the cursor and undoes cvvis.
+  if (look.visible != true || (wasVeryVisible && !veryVisible)) put(d_.cursorNormal, out);
+  if (veryVisible && !wasVeryVisible) put(d_.cursorVisible, out);
+  look.visible = true;
+  look.shape = veryVisible ? CursorShape::block : CursorShape::underline;
+}
+
+std::string TerminalCodes::restoreSequence() const {
+  std::string out;
+  if (!addressable()) return out;
+  put(d_.attributesOff, out);
+  CursorLook look;
+  cursorBeforeMove(CursorShape::terminalDefault, look, out);
+  cursorAfterMove(CursorShape::terminalDefault, look, out);
+  return out;
+}
+
+}  // namespace dmcal

@@ -1,30 +1,80 @@
-// Builders for the control sequences the mirror sends; the list of them all, with their bytes,
-// heads terminal_mirror.h. Rows and columns count from 1.
+// The bytes of the control sequences the mirror sends, made from the terminal's description:
+// terminfo's parameter notation is expanded by the terminal library (tiparm, a string function
+// with no terminal state), and each $<...> padding becomes the pad bytes the description holds
+// for it. The list of the sequences, and what each is used for, heads terminal_mirror.h. Rows
+// and columns count from 1.
+//
+// Each operation appends its bytes and returns true, or appends nothing and returns false when
+// the terminal has no way to do it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/platform/screen/screen_grid.h"
+#include "console/platform/screen/terminal_description.h"
 
-namespace dmcal::codes {
+namespace dmcal {
 
-inline constexpr std::string_view kResetColours = "\x1b[m";
-inline constexpr std::string_view kHome = "\x1b[H";
-inline constexpr std::string_view kEraseScreen = "\x1b[2J";
-inline constexpr std::string_view kEraseToEndOfRow = "\x1b[K";
-inline constexpr std::string_view kWholeScreenRegion = "\x1b[r";
-inline constexpr std::string_view kHideCursor = "\x1b[?25l";
-inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+// What the terminal's cursor shows, as far as the mirror knows.
+struct CursorLook {
+  std::optional<bool> visible;  // nullopt: not known
+  std::optional<CursorShape> shape;
+};
 
-void appendCursorTo(int row, int column, std::string& out);      // CUP
-void appendCursorUp(int count, std::string& out);                // CUU
-void appendCursorDown(int count, std::string& out);              // CUD
-void appendCursorRight(int count, std::string& out);             // CUF
-void appendCursorLeft(int count, std::string& out);              // CUB
-void appendCursorToColumn(int column, std::string& out);         // CHA
-void appendScrollRegion(int top, int bottom, std::string& out);  // DECSTBM
-void appendAttribute(std::uint8_t attr, std::string& out);       // SGR for a PC attribute
-void appendCursorShape(CursorShape shape, std::string& out);     // DECSCUSR; not for hidden
+class TerminalCodes {
+ public:
+  explicit TerminalCodes(TerminalDescription description = TerminalDescription::xtermCompatible());
 
-}  // namespace dmcal::codes
+  const TerminalDescription& description() const { return d_; }
+  // A terminal without cursor addressing is drawn as a teletype.
+  bool addressable() const { return !d_.cursorAddress.empty(); }
+  bool canScrollRegion() const { return !d_.scrollRegion.empty(); }
+  bool canScrollForward() const { return !d_.scrollForward.empty(); }
+  bool canClearToEndOfLine() const { return !d_.clearToEndOfLine.empty(); }
+
+  bool cursorTo(int row, int column, std::string& out) const;
+  bool cursorUp(int count, std::string& out) const;
+  bool cursorDown(int count, std::string& out) const;
+  bool cursorRight(int count, std::string& out) const;
+  bool cursorLeft(int count, std::string& out) const;
+  bool cursorToColumn(int column, std::string& out) const;
+  bool carriageReturn(std::string& out) const { return put(d_.carriageReturn, out); }
+  // One row down to column 1 of the next row is carriageReturn then this; above the bottom row
+  // of the scrolling region it never scrolls.
+  bool lineFeed(std::string& out) const { return put(d_.scrollForward, out); }
+
+  bool scrollRegion(int top, int bottom, std::string& out) const;
+  bool wholeScreenRegion(int rows, std::string& out) const;
+
+  // Erase the screen and put the cursor home; in the colours in force.
+  bool clearScreen(std::string& out) const;
+  bool clearToEndOfLine(std::string& out) const { return put(d_.clearToEndOfLine, out); }
+
+  // The terminal's own colours (attribute 07), or a PC attribute's colours where the terminal
+  // has them.
+  void attribute(std::uint8_t attr, std::string& out) const;
+  void attributesOff(std::string& out) const { put(d_.attributesOff, out); }
+  bool bell(std::string& out) const { return put(d_.audibleBell, out); }
+
+  // Brings the cursor from `look` to hidden, or to shown in `shape`; `look` follows. The move
+  // to the cursor's place comes between the two calls of a shown cursor.
+  void cursorBeforeMove(CursorShape shape, CursorLook& look, std::string& out) const;
+  void cursorAfterMove(CursorShape shape, CursorLook& look, std::string& out) const;
+
+  // Colours off, the default cursor shape, the cursor shown: what a fatal signal sends before
+  // the process ends.
+  std::string restoreSequence() const;
+
+ private:
+  bool put(const std::string& capability, std::string& out) const;
+  bool put(const std::string& capability, int p1, int p2, std::string& out) const;
+  void appendPadded(const char* expanded, std::string& out) const;
+  bool move(const std::string& parameterised, const std::string& single, int count,
+            std::string& out) const;
+
+  TerminalDescription d_;
+};
+
+}  // namespace dmcal

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/platform/screen/terminal_codes.h"
-
 namespace dmcal {
 
 void TerminalMirror::setVisibleSize(int rows, int columns) {
@@ -15,8 +13,8 @@ void TerminalMirror::setVisibleSize(int rows, int columns) {
 
 void TerminalMirror::invalidate() {
   redrawAll_ = true;
-  cursorVisible_.reset();
-  cursorShape_.reset();
+  cursor_ = CursorLook{};
+  teletype_.invalidate();
 }
 
 MirrorGeometry TerminalMirror::geometryFor(const ScreenGrid& grid) const {
@@ -45,6 +43,10 @@ void keepShorter(Frame candidate, std::optional<Frame>& best) {
 void TerminalMirror::render(ScreenGrid& grid, std::string& out) {
   const ScrollRecord scroll = grid.takeScrollRecord();
   const MirrorGeometry geometry = geometryFor(grid);
+  if (!codes_.addressable()) {
+    teletype_.render(grid, geometry, scroll, encoder_, out);
+    return;
+  }
   const bool redrawAll =
       redrawAll_ || shown_.width != grid.width() || shown_.height != grid.height();
 
@@ -53,22 +55,28 @@ void TerminalMirror::render(ScreenGrid& grid, std::string& out) {
   std::optional<Frame> best;
   if (!redrawAll) {
     Frame changes{std::string(), shown_};
-    MirrorPainter(grid, geometry, encoder_, changes.shown, changes.bytes).paintChanges();
+    MirrorPainter(codes_, grid, geometry, encoder_, changes.shown, changes.bytes).paintChanges();
     keepShorter(std::move(changes), best);
 
     Frame scrolled{std::string(), shown_};
-    MirrorPainter painter(grid, geometry, encoder_, scrolled.shown, scrolled.bytes);
+    MirrorPainter painter(codes_, grid, geometry, encoder_, scrolled.shown, scrolled.bytes);
     if (painter.scroll(scroll)) {
       painter.paintChanges();
       keepShorter(std::move(scrolled), best);
     }
   }
-  const std::size_t clearCost =
-      codes::kResetColours.size() + codes::kHome.size() + codes::kEraseScreen.size();
-  if (!best || best->bytes.size() > clearCost) {
-    Frame cleared{std::string(), ShownScreen::cleared(grid.width(), grid.height())};
-    cleared.bytes.append(codes::kResetColours).append(codes::kHome).append(codes::kEraseScreen);
-    MirrorPainter(grid, geometry, encoder_, cleared.shown, cleared.bytes).paintChanges();
+  std::string clear;
+  codes_.attributesOff(clear);
+  if (!codes_.clearScreen(clear)) {
+    // A terminal that cannot erase has every cell drawn over whatever it shows.
+    if (!best) {
+      Frame drawn{std::string(), ShownScreen::unknown(grid.width(), grid.height())};
+      MirrorPainter(codes_, grid, geometry, encoder_, drawn.shown, drawn.bytes).paintChanges();
+      best = std::move(drawn);
+    }
+  } else if (!best || best->bytes.size() > clear.size()) {
+    Frame cleared{std::move(clear), ShownScreen::cleared(grid.width(), grid.height())};
+    MirrorPainter(codes_, grid, geometry, encoder_, cleared.shown, cleared.bytes).paintChanges();
     keepShorter(std::move(cleared), best);
   }
   out += best->bytes;
@@ -78,7 +86,7 @@ void TerminalMirror::render(ScreenGrid& grid, std::string& out) {
   // Leave the terminal in its own colours between frames: whatever else reaches it (standard
   // error, the shell after the run) is not coloured by the last cell drawn.
   if (shown_.attr != kNormalAttr) {
-    out += codes::kResetColours;
+    codes_.attributesOff(out);
     shown_.attr = kNormalAttr;
   }
   appendCursor(grid, geometry, out);
@@ -87,18 +95,12 @@ void TerminalMirror::render(ScreenGrid& grid, std::string& out) {
 void TerminalMirror::appendCursor(const ScreenGrid& grid, const MirrorGeometry& geometry,
                                   std::string& out) {
   const CursorShape shape = grid.cursorShape;
-  if (shape == CursorShape::hidden) {
-    if (cursorVisible_ != false) out += codes::kHideCursor;
-    cursorVisible_ = false;
-    return;
-  }
-  if (cursorShape_ != shape) codes::appendCursorShape(shape, out);
-  cursorShape_ = shape;
-  MirrorPainter painter(grid, geometry, encoder_, shown_, out);
+  codes_.cursorBeforeMove(shape, cursor_, out);
+  if (shape == CursorShape::hidden) return;
+  MirrorPainter painter(codes_, grid, geometry, encoder_, shown_, out);
   painter.moveTo(std::clamp(grid.cursorRow, 1, geometry.rows),
                  std::clamp(grid.cursorColumn, 1, geometry.columns));
-  if (cursorVisible_ != true) out += codes::kShowCursor;
-  cursorVisible_ = true;
+  codes_.cursorAfterMove(shape, cursor_, out);
 }
 
 }  // namespace dmcal

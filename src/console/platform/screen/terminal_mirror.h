@@ -5,29 +5,34 @@
 // and before it ends, render() appends the bytes that bring the terminal from what it last
 // showed to the grid; the caller sends them with one write.
 //
-// Every control sequence the program sends to the terminal (ESC = 1B, CSI = ESC [ = 1B 5B;
-// n, r, c, t, b are decimal numbers, left out where they are 1):
-//   CSI m          1B 5B 6D           colours back to the terminal's own (attribute 07); also
-//                                     before each erase, which fills with the colours in force
-//   CSI 0;3f;4b m  (;1 and ;5 added)  foreground f, background b, bright, blinking: the other
-//                                     PC attributes
-//   CSI H          1B 5B 48           cursor to row 1, column 1
-//   CSI r;c H                         cursor to row r, column c (CSI r H for column 1)
-//   CSI n A/B/C/D                     cursor n rows up / down, n columns right / left
-//   CSI c G                           cursor to column c of its row
-//   CR             0D                 cursor to column 1 of its row
-//   LF             0A                 above the bottom row: one row down (CR is sent before it,
-//                                     so the column is 1 either way); at the bottom of the
-//                                     scrolling region: scroll the region up one row
-//   CSI 2 J        1B 5B 32 4A        erase the whole screen (full redraw, after a resize)
-//   CSI K          1B 5B 4B           erase from the cursor to the end of its row
-//   CSI t;b r                         scrolling region rows t to b (cursor goes home)
-//   CSI r          1B 5B 72           scrolling region back to the whole screen (cursor home)
-//   CSI ?25l       1B 5B 3F 32 35 6C  hide the cursor (while the program runs)
-//   CSI ?25h       1B 5B 3F 32 35 68  show the cursor (while the line editor waits, at the end)
-//   CSI 4 SP q     1B 5B 34 20 71     steady underline cursor: the editor's overwrite mode
-//   CSI 2 SP q     1B 5B 32 20 71     steady block cursor: the editor's insert mode
-//   CSI 0 SP q     1B 5B 30 20 71     the terminal's default cursor shape (end of the run)
+// The sequences come from the terminal's description (terminal_description.h: its terminfo
+// entry, or the xterm-compatible set when TERM is unset or unknown), by capability name; the
+// bytes in brackets are the xterm-compatible ones (ESC = 1B, CSI = ESC [; r, c, n, t, b decimal,
+// left out where they are 1):
+//   sgr0           [CSI m]         colours back to the terminal's own (attribute 07); also
+//                                  before each erase, which fills with the colours in force
+//   setaf setab bold blink         the other PC attributes, after sgr0
+//   cup home       [CSI r;c H]     cursor to row r, column c
+//   cuu cud cuf cub, cuu1 cud1 cuf1 cub1   [CSI n A/B/C/D]  cursor n rows up / down, n columns
+//                                  right / left
+//   hpa            [CSI c G]       cursor to column c of its row
+//   cr             [CR]            cursor to column 1 of its row
+//   ind            [LF]            above the bottom row: one row down (after cr, so the column
+//                                  is 1 either way); at the bottom of the scrolling region:
+//                                  scroll the region up one row
+//   clear (or home and ed)  [CSI H CSI 2 J]  erase the whole screen (full redraw, after a resize)
+//   el             [CSI K]         erase from the cursor to the end of its row
+//   csr            [CSI t;b r]     scrolling region rows t to b; over all rows [CSI r] to end it
+//   civis          [CSI ?25l]      hide the cursor (while the program runs)
+//   cnorm          [CSI ?25h]      show the cursor (while the line editor waits, at the end)
+//   Ss             [CSI 4 SP q]    steady underline cursor: the editor's overwrite mode
+//                  [CSI 2 SP q]    steady block cursor: the editor's insert mode
+//   Se             [CSI 0 SP q]    the terminal's default cursor shape (end of the run)
+//   cvvis          the block cursor where there is no Ss (cnorm then stands for the underline)
+// Padding in a capability ($<5> in vt100's) is sent as the pad bytes the terminal library gives
+// for it. A capability the terminal lacks is not used: a move or an erase is done another way,
+// a scroll is drawn as a redraw, a shape is not shown. A terminal without cup gets the teletype
+// rendering of teletype_painter.h, with no control sequence at all.
 // Cell bytes become printable characters only (CellEncoder); BEL (07), sent by the console for
 // the bell, moves nothing and does not disturb what the mirror knows.
 //
@@ -44,12 +49,17 @@
 #include "console/platform/screen/cell_encoder.h"
 #include "console/platform/screen/mirror_painter.h"
 #include "console/platform/screen/screen_grid.h"
+#include "console/platform/screen/teletype_painter.h"
+#include "console/platform/screen/terminal_codes.h"
 
 namespace dmcal {
 
 class TerminalMirror {
  public:
-  explicit TerminalMirror(CellEncoder encoder) : encoder_(std::move(encoder)) {}
+  explicit TerminalMirror(CellEncoder encoder, TerminalCodes codes = TerminalCodes())
+      : encoder_(std::move(encoder)), codes_(std::move(codes)) {}
+
+  const TerminalCodes& codes() const { return codes_; }
 
   // The terminal's size; until set, the terminal is taken to be as large as the grid. A change
   // means a full redraw.
@@ -66,12 +76,13 @@ class TerminalMirror {
   void appendCursor(const ScreenGrid& grid, const MirrorGeometry& geometry, std::string& out);
 
   CellEncoder encoder_;
+  TerminalCodes codes_;
+  TeletypePainter teletype_;
   ShownScreen shown_;
   bool redrawAll_ = true;
   int terminalRows_ = 0;  // 0: as large as the grid
   int terminalColumns_ = 0;
-  std::optional<bool> cursorVisible_;  // nullopt: not known
-  std::optional<CursorShape> cursorShape_;
+  CursorLook cursor_;
 };
 
 }  // namespace dmcal

@@ -1,0 +1,101 @@
+// Whole interactive runs under the terminals people use, each taken from its terminfo entry:
+// only that entry's sequences reach the terminal (read back through terminfo here, not from the
+// program's tables), the keys its entry names are understood, and the screen libvterm shows is
+// the result screen. A terminal without cursor addressing (dumb) gets lines of text only; a TERM
+// terminfo does not know, or none, gets the xterm-compatible sequences.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "pty_session.h"
+#include "terminal_bytes.h"
+#include "terminfo_sequences.h"
+
+namespace dmcal::test {
+namespace {
+
+std::vector<std::string> goldenRows(const std::string& name) {
+  std::ifstream file(std::string(DMCAL_TEST_DATA) + "/" + name);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(file, line);) rows.push_back(line);
+  return rows;
+}
+
+// The line editor waits on a "? " prompt; on a teletype the prompt's row is wherever the
+// terminal has got to.
+bool atPrompt(PtySession& run, const std::string& typed = "") {
+  return run.waitFor([&](const PtySession& s) {
+    return s.rowText(s.cursorRow()) == "? " + typed ||
+           (typed.empty() && s.rowText(s.cursorRow()) == "?" && s.cursorColumn() == 3);
+  });
+}
+
+class TerminalEntries : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
+  const std::string term = GetParam();
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = {{"LC_ALL", "C.UTF-8"}, {"TERM", term}};
+  PtySession run(options);
+  const std::optional<EntrySequences> entry = EntrySequences::read(term, 25, 80);
+  const bool teletype = entry && !entry->addressable();
+  // The left arrow as the entry has it (the xterm form where there is no entry).
+  std::string left = entry ? EntrySequences::plain(term, "kcub1") : "\x1b[D";
+
+  ASSERT_TRUE(atPrompt(run));
+  if (left.empty()) {
+    run.send("145");
+  } else {
+    run.send("x45");  // then back over the three and the x overwritten
+    ASSERT_TRUE(atPrompt(run, "x45"));
+    run.send(left + left + left + "1");
+  }
+  ASSERT_TRUE(atPrompt(run, "145"));
+  run.send("\r");
+  ASSERT_TRUE(atPrompt(run));
+  run.send("145.6");
+  ASSERT_TRUE(atPrompt(run, "145.6"));
+  run.send("\r");
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  ASSERT_TRUE(run.termiosAfter());
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true, term), "");
+
+  const std::vector<std::string> result = goldenRows("result_145_145.6.txt");
+  if (teletype) {
+    // The result screen from its title (row 3) on, printed as lines; the terminal's last row
+    // is the empty line the run ends on.
+    for (int row = 3; row <= 24; ++row) {
+      EXPECT_EQ(run.rowText(row + 1), result[static_cast<std::size_t>(row) - 1]) << row;
+    }
+    EXPECT_EQ(run.cursorRow(), 25);
+  } else {
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(run.rowText(row), result[static_cast<std::size_t>(row) - 1]) << row;
+    }
+    EXPECT_EQ(run.cursorRow(), 24);
+    EXPECT_TRUE(run.cursorVisible());
+  }
+  EXPECT_EQ(run.cursorColumn(), 1);
+  RecordProperty("terminal_bytes", static_cast<int>(run.bytesReceived()));
+  std::printf("TERM=%s: %zu bytes for the whole run\n", term.c_str(), run.bytesReceived());
+}
+
+INSTANTIATE_TEST_SUITE_P(, TerminalEntries,
+                         ::testing::Values("xterm-256color", "screen", "linux", "vt100", "dumb",
+                                           "dmcal-unknown-terminal", ""),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = *info.param ? info.param : "unset";
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace dmcal::test

@@ -1,0 +1,148 @@
+// The mirror of a terminal without cursor addressing, read back through libvterm: rows the
+// cursor has left are lines, the open line follows every edit, and nothing but printable text,
+// CR, LF and BS is sent.
+#include "console/platform/screen/teletype_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "../e2e/emulated_screen.h"
+#include "console/platform/screen/terminal_mirror.h"
+
+namespace dmcal {
+namespace {
+
+using test::EmulatedScreen;
+
+// Whatever else a terminal has, without cursor addressing it is drawn as a teletype.
+TerminalDescription dumb() {
+  TerminalDescription d = TerminalDescription::xtermCompatible();
+  d.cursorAddress.clear();
+  return d;
+}
+
+void writeText(ScreenGrid& grid, int row, int column, std::string_view text) {
+  for (char c : text) grid.at(row, column++) = Cell{static_cast<std::uint8_t>(c), kNormalAttr};
+}
+
+std::string rowText(const ScreenGrid& grid, int row, int columns) {
+  std::string text;
+  for (int c = 1; c <= columns; ++c) text.push_back(static_cast<char>(grid.at(row, c).byte));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+struct Fixture {
+  ScreenGrid grid{20, 6};
+  TerminalMirror mirror{CellEncoder(charsetOfCodeset("UTF-8")), TerminalCodes(dumb())};
+  EmulatedScreen screen{12, 20};
+  std::string render() {
+    std::string out;
+    mirror.render(grid, out);
+    screen.feed(out);
+    for (unsigned char c : out) {
+      EXPECT_TRUE(c >= 0x20 || c == '\r' || c == '\n' || c == '\b') << "control " << int{c};
+    }
+    return out;
+  }
+};
+
+TEST(TeletypePainter, FinishedRowsAreLinesAndTheOpenLineIsEditedInPlace) {
+  Fixture f;
+  writeText(f.grid, 1, 3, "RX?");
+  writeText(f.grid, 3, 1, "? ");
+  f.grid.cursorRow = 3;
+  f.grid.cursorColumn = 3;
+  EXPECT_EQ(f.render(), "  RX?\r\n\r\n? ");
+  struct Step {
+    std::string_view row;
+    int cursor;
+    std::string_view bytes;
+  };
+  const Step steps[] = {
+      {"? 14", 5, "14"},         // typed on
+      {"? 145", 6, "5"},         //
+      {"? 14", 5, "\b \b"},      // the last character rubbed out
+      {"? 124", 4, "\b24\b\b"},  // one put in before the 4, cursor after it
+      {"? 124", 3, "\b"},        // cursor left
+      {"? 124", 6, "124"},       // and to the end again, over the cells it shows
+  };
+  for (const Step& s : steps) {
+    f.grid.blankRow(3);
+    writeText(f.grid, 3, 1, s.row);
+    f.grid.cursorColumn = s.cursor;
+    EXPECT_EQ(f.render(), s.bytes) << s.row;
+    EXPECT_EQ(f.screen.rowText(3), s.row);
+    EXPECT_EQ(f.screen.cursorColumn(), s.cursor);
+  }
+  // Enter: the line is finished; the next row is the open line.
+  f.grid.cursorRow = 4;
+  f.grid.cursorColumn = 1;
+  EXPECT_EQ(f.render(), "\r\n");
+  // A clear and new text: printing goes on from the first row that changed (row 1, blank now),
+  // after the open line is ended.
+  f.grid.clear();
+  writeText(f.grid, 2, 1, "result");
+  f.grid.cursorRow = 3;
+  EXPECT_EQ(f.render(), "\r\n\r\nresult\r\n");
+  EXPECT_EQ(f.screen.rowText(6), "result");
+  EXPECT_EQ(f.screen.cursorRow(), 7);
+}
+
+// Text written at the cursor, ends of line that scroll the window, edits of the open line,
+// clears: after each frame the terminal's cursor row shows the grid's and the cursor stands
+// where the grid's does.
+TEST(TeletypePainter, RandomRunsKeepTheOpenLineRight) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Fixture f;
+    ScreenGrid& g = f.grid;
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    for (int frame = 0; frame < 200; ++frame) {
+      switch (pick(0, 6)) {
+        case 0:
+        case 1:
+        case 2:
+          if (g.cursorColumn <= g.width()) {
+            writeText(g, g.cursorRow, g.cursorColumn, std::string(1, "ab  "[pick(0, 3)]));
+            ++g.cursorColumn;
+          }
+          break;
+        case 3:
+          g.cursorColumn = pick(1, g.width());
+          break;
+        case 4:
+          g.blankRow(g.cursorRow);
+          g.cursorColumn = 1;
+          break;
+        case 5:
+          g.cursorColumn = 1;
+          if (g.cursorRow == g.height() - 1) {
+            g.scrollUp(1, g.height() - 1);
+          } else {
+            ++g.cursorRow;
+          }
+          break;
+        case 6:
+          if (pick(0, 9) == 0) {
+            g.clear();
+            g.cursorRow = g.cursorColumn = 1;
+          }
+          break;
+      }
+      const std::string bytes = f.render();
+      ASSERT_EQ(f.screen.rowText(f.screen.cursorRow()), rowText(g, g.cursorRow, g.width()))
+          << "frame " << frame;
+      ASSERT_EQ(f.screen.cursorColumn(), std::min(g.cursorColumn, g.width()))
+          << "frame " << frame << " after [" << bytes << "] row ["
+          << rowText(g, g.cursorRow, g.width()) << "]";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dmcal
