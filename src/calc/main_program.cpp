@@ -4,6 +4,7 @@
 #include "calc/main_program.h"
 
 #include "calc/code_positions.h"
+#include "calc/diode_arithmetic.h"
 #include "calc/single_store.h"
 #include "calc/texts.h"
 #include "console/input/numeric_input.h"
@@ -92,18 +93,19 @@ void runMainProgram() {
   c.statement<22>(), c.print(spaceText, endLine);
   c.statement<23>(), c.print(spaceText, endLine);
   c.statement<24>(), c.print(spaceText, endLine);
-  c.statement<25>(), v.rxFreq = c.store(wide(v.rxFreq) * 100.0);
-  c.statement<26>(), v.txFreq = c.store(wide(v.txFreq) * 100.0);
-  c.statement<40>(), v.rxCode = c.storeCode((wide(v.rxFreq) - 2140.0) * 2.0);
-  c.statement<45>(), v.txCode = c.storeCode(wide(v.txFreq) * 2.0);
+  c.statement<25>(), v.rxFreq = c.store(scaledExpression(v.rxFreq));
+  c.statement<26>(), v.txFreq = c.store(scaledExpression(v.txFreq));
+  c.statement<40>(), v.rxCode = c.storeCode(rxCodeExpression(v.rxFreq));
+  c.statement<45>(), v.txCode = c.storeCode(txCodeExpression(v.txFreq));
   c.statement<50>(), v.weight = c.store(32768.0);
   c.statement<51>(), c.print(resultTitleText, endLine);
   c.statement<52>(), c.print(emptyText, endLine);
   c.statement<54>();
   c.tabColumn(10), c.print(rxLabelText, stay);
-  c.tabColumn(18), c.print(c.store(wide(v.rxFreq) / 100.0), stay), c.print(mhzText, stay);
+  c.tabColumn(18), c.print(c.store(headingExpression(v.rxFreq)), stay), c.print(mhzText, stay);
   c.tabColumn(43), c.print(txLabelText, stay);
-  c.tabColumn(50), c.print(c.store(wide(v.txFreq) / 100.0), stay), c.print(spacedMhzText, endLine);
+  c.tabColumn(50), c.print(c.store(headingExpression(v.txFreq)), stay),
+      c.print(spacedMhzText, endLine);
   c.statement<55>(), v.bitNo = c.store(15.0);
   if (v.bitNo < 1) goto line151;
 line60:

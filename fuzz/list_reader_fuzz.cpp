@@ -1,0 +1,131 @@
+// Random bytes as a channel list. Every line is either a channel (one output row) or reported
+// once as bad, or skipped as blank or a comment; the reports name the lines in order; the output
+// is well formed in its format (bits rows, a CSV row per channel, JSON that parses, a table with
+// no control byte).
+//
+// Input: one set-up byte, then the list.
+//   bits 0-1  format: bits, table, csv, json
+//   bits 2-7  the most bytes one read hands over (1 to 64, times 97), so that lines cross the
+//             reader's buffer at every place
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "workbench/list_run.h"
+
+namespace dmcal::workbench {
+namespace {
+
+class ChunkedSource : public ByteSource {
+ public:
+  ChunkedSource(std::string_view bytes, std::size_t chunk) : rest_(bytes), chunk_(chunk) {}
+  long read(char* into, std::size_t size) override {
+    const std::size_t count = std::min({size, chunk_, rest_.size()});
+    std::memcpy(into, rest_.data(), count);
+    rest_.remove_prefix(count);
+    return static_cast<long>(count);
+  }
+
+ private:
+  std::string_view rest_;
+  std::size_t chunk_;
+};
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// What the list holds, counted here without the program's code: the lines, and those that are
+// neither blank nor a comment.
+struct Expected {
+  long lines = 0;
+  long channelLines = 0;
+};
+
+Expected expectedOf(std::string_view list) {
+  Expected expected;
+  while (!list.empty()) {
+    const std::size_t lf = list.find('\n');
+    std::string_view line = list.substr(0, lf);
+    list.remove_prefix(lf == list.npos ? list.size() : lf + 1);
+    ++expected.lines;
+    if (line.size() > LineReader::kMaxLine) {
+      ++expected.channelLines;  // reported as too long
+      continue;
+    }
+    const std::size_t first = line.find_first_not_of(" \t");
+    const bool skipped = first == line.npos || line[first] == '#' ||
+                         (line[first] == '\r' && first + 1 == line.size());
+    if (!skipped) ++expected.channelLines;
+  }
+  return expected;
+}
+
+bool isWarning(std::string_view report) {
+  return report.ends_with("the radio cannot be set there") ||
+         report.find("off the 5 kHz raster") != report.npos;
+}
+
+void checkReports(std::string_view err, const Expected& expected, long badLines) {
+  long previous = 0, bad = 0;
+  while (!err.empty()) {
+    const std::size_t lf = err.find('\n');
+    check(lf != err.npos);
+    const std::string_view report = err.substr(0, lf);
+    err.remove_prefix(lf + 1);
+    check(report.starts_with("dmcal: fuzz:"));
+    const long line = std::strtol(report.data() + 12, nullptr, 10);
+    check(line >= previous && line >= 1 && line <= expected.lines);
+    previous = line;
+    if (!isWarning(report)) ++bad;
+  }
+  check(bad == badLines);
+}
+
+void checkOutput(Format format, const std::string& out, long channels) {
+  long lines = 0;
+  for (char c : out) lines += c == '\n';
+  switch (format) {
+    case Format::bits:
+      check(lines == channels && out.size() == static_cast<std::size_t>(channels) * 32);
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        check(i % 32 == 31 ? c == '\n' : i % 32 == 15 ? c == ' ' : c == '0' || c == '1');
+      }
+      break;
+    case Format::table:
+      check(lines == channels + 1);
+      for (unsigned char c : out) check(c == '\n' || (c >= 0x20 && c != 0x7F));
+      break;
+    case Format::csv:
+      check(lines >= channels + 1);  // a label may hold a quoted line end
+      break;
+    case Format::json:
+      check(nlohmann::json::parse(out).size() == static_cast<std::size_t>(channels));
+      break;
+  }
+}
+
+}  // namespace
+}  // namespace dmcal::workbench
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace dmcal::workbench;
+  if (size == 0) return 0;
+  const auto format = static_cast<Format>(data[0] & 3);
+  const std::size_t chunk = ((data[0] >> 2) + 1) * 97;
+  const std::string_view list(reinterpret_cast<const char*>(data + 1), size - 1);
+  ChunkedSource source(list, chunk);
+  StringSink out, err;
+  const ListSummary summary = runList(source, "fuzz", out, err, {format, true, true, true});
+  const Expected expected = expectedOf(list);
+  check(summary.readError == 0);
+  check(summary.channels + summary.badLines == expected.channelLines);
+  checkReports(err.text, expected, summary.badLines);
+  checkOutput(format, out.text, summary.channels);
+  return 0;
+}

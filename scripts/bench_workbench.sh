@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The list form against an awk script that computes the same patterns (bench/list_bits.awk):
+# a list of 1,000,000 channels with --format=bits, both outputs checked equal, wall times side by
+# side (hyperfine), lines per second, and dmcal's peak resident memory for that list and for one
+# four times as long. Usage: scripts/bench_workbench.sh [path/to/dmcal]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+binary=$(realpath "${1:-build-release/dmcal}")
+for tool in hyperfine mawk gawk /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (Debian: hyperfine mawk gawk time python3)"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+lines=1000000
+
+# On-raster channels across the band, a few outside what 15 bits express, comments and labels.
+make_list() {
+  awk -v n="$1" 'BEGIN {
+    srand(14)
+    for (i = 0; i < n; i++) {
+      if (i % 1000 == 0) { print "# block " i; continue }
+      rx = 21.4 + int(rand() * 66000) * 0.005
+      tx = int(rand() * 66000) * 0.005
+      printf "%.3f %.3f ch%d\n", rx, tx, i
+    }
+  }' >"$2"
+}
+make_list "$lines" "$work/list"
+make_list $((4 * lines)) "$work/list4"
+channels=$(grep -vc '^#' "$work/list")
+
+"$binary" --list "$work/list" --format=bits >"$work/dmcal.out"
+mawk -f bench/list_bits.awk "$work/list" >"$work/awk.out"
+cmp "$work/dmcal.out" "$work/awk.out"
+echo "outputs equal: $channels channels, $(head -c 200 "$work/list" | head -2 | tr '\n' ' ')..."
+
+hyperfine -N --warmup 1 --runs 3 --export-json "$work/times.json" \
+  -n dmcal "$binary --list $work/list --format=bits" \
+  -n mawk "mawk -f bench/list_bits.awk $work/list" \
+  -n gawk "gawk -f bench/list_bits.awk $work/list"
+
+peak_kib() {
+  /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'
+}
+rss1=$(peak_kib "$binary" --list "$work/list" --format=bits)
+rss4=$(peak_kib "$binary" --list "$work/list4" --format=bits)
+rss_stdin=$(peak_kib "$binary" --list - --format=bits <"$work/list4")
+python3 - "$work/times.json" "$lines" "$rss1" "$rss4" "$rss_stdin" <<'PY'
+import json, sys
+times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+lines = int(sys.argv[2])
+d = times["dmcal"]["mean"]
+print(f"dmcal: {d * 1000:.0f} ms for {lines} lines, {lines / d / 1e6:.1f} million lines/s")
+for awk in ("mawk", "gawk"):
+    a = times[awk]["mean"]
+    print(f"{awk}: {a * 1000:.0f} ms, {lines / a / 1e6:.2f} million lines/s; dmcal is {a / d:.1f}x faster")
+print(f"dmcal peak RSS: {int(sys.argv[3]) / 1024:.2f} MiB (1M lines), "
+      f"{int(sys.argv[4]) / 1024:.2f} MiB (4M lines), {int(sys.argv[5]) / 1024:.2f} MiB (4M lines, stdin)")
+PY

@@ -1,0 +1,118 @@
+#include "workbench/frequency.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "console/numtext/decimal_to_binary.h"
+#include "console/numtext/number_text.h"
+
+namespace dmcal::workbench {
+namespace {
+
+constexpr std::uint8_t kOverflow = 6;
+constexpr std::uint8_t kTypeMismatch = 13;
+// The 15 bits hold codes 0 to 65535 (bit 0, the lowest 5 kHz step, has no diode).
+constexpr float kLargestCode = 65535.0f;
+// 21.40 MHz in 5 kHz steps: where the RX code starts.
+constexpr std::int64_t kRxOffsetSteps = 4280;
+
+// Blanks only, or a byte that no typed line holds.
+bool cannotBeTyped(std::string_view text) {
+  bool blanks = true;
+  for (char c : text) {
+    if (c == '\0' || c == '\r') return true;
+    blanks = blanks && (c == ' ' || c == '\t');
+  }
+  return blanks;
+}
+
+// 5 kHz steps (from 0 MHz) in thousandths of a MHz.
+std::int64_t thousandthsOf(std::int64_t code, Side side) {
+  return (code + (side == Side::rx ? kRxOffsetSteps : 0)) * 5;
+}
+
+// The Single that the number reader makes of a code's step frequency, through the reader's own
+// decimal conversion: the value of its text "T / 1000".
+float stepSingle(std::int64_t code, Side side) {
+  const std::int64_t thousandths = thousandthsOf(code, side);
+  if (thousandths == 0) return 0.0f;
+  return std::bit_cast<float>(
+      numtext::decimalToBinary32(static_cast<std::uint64_t>(thousandths), -3).bits);
+}
+
+// Whether `typed` is the Single the reader makes of the step's frequency. Most of the time the
+// distance settles it: a Single closer to a value than half the spacing of Singles around it is
+// the one nearest the value. Only a distance near that bound goes through the exact conversion.
+bool isStepSingle(float typed, std::int64_t code, Side side) {
+  const std::int64_t thousandths = thousandthsOf(code, side);
+  const auto bits = std::bit_cast<std::uint32_t>(typed);
+  if (thousandths <= 0 || typed <= 0.0f || bits >= 0x7F7FFFFFU) {
+    return stepSingle(code, side) == typed;
+  }
+  const double below = typed - std::bit_cast<float>(bits - 1);
+  const double above = std::bit_cast<float>(bits + 1) - typed;
+  const double spacing = below < above ? below : above;
+  const double distance = std::fabs(static_cast<double>(typed) - thousandths / 1000.0);
+  if (distance < 0.49 * spacing) return true;
+  if (distance > 2.0 * spacing) return false;
+  return stepSingle(code, side) == typed;
+}
+
+}  // namespace
+
+Reading readFrequency(std::string_view text) {
+  if (cannotBeTyped(text)) {
+    return {0.0f, "not a number"};
+  }
+  // The reader wants a line ended by NUL; fields are short, so the copy stays on the stack.
+  std::uint8_t small[64];
+  std::vector<std::uint8_t> large;
+  std::uint8_t* line = small;
+  if (text.size() >= sizeof small) {
+    large.resize(text.size() + 1);
+    line = large.data();
+  }
+  std::memcpy(line, text.data(), text.size());
+  line[text.size()] = 0;
+  std::size_t position = 0;
+  const NumberItem item = readNumberItem(line, position);
+  if (item.error == kOverflow) return {0.0f, "Overflow"};
+  if (item.error == kTypeMismatch) return {0.0f, "Type mismatch"};
+  if (item.error != 0 || item.terminator != 0) return {0.0f, "not a number"};
+  return {item.value, nullptr};
+}
+
+std::string stepFrequency(std::int64_t code, Side side) {
+  const std::int64_t signedThousandths = thousandthsOf(code, side);
+  const auto thousandths =
+      static_cast<std::uint64_t>(signedThousandths < 0 ? -signedThousandths : signedThousandths);
+  std::string text = signedThousandths < 0 ? "-" : "";
+  text += std::to_string(thousandths / 1000);
+  std::string fraction = std::to_string(1000 + thousandths % 1000).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  if (!fraction.empty()) text += "." + fraction;
+  return text;
+}
+
+bool isPlainChannel(Side side, float typed, float code) {
+  return code >= 0.0f && code <= kLargestCode &&
+         isStepSingle(typed, static_cast<std::int64_t>(code), side);
+}
+
+std::string rangeWarning(Side side, float code) {
+  if (code >= 0.0f && code <= kLargestCode) return {};
+  const char* range = side == Side::rx ? "21.4 to 349.075" : "0 to 327.675";
+  return std::string("outside ") + range + " MHz: the pattern saturates to all " +
+         (code < 0.0f ? "0" : "1") + " and the radio cannot be set there";
+}
+
+std::string rasterWarning(Side side, float typed, float code) {
+  if (!(code >= 0.0f && code <= kLargestCode)) return {};
+  const auto steps = static_cast<std::int64_t>(code);
+  if (isStepSingle(typed, steps, side)) return {};
+  return "off the 5 kHz raster, rounded to " + stepFrequency(steps, side) + " MHz";
+}
+
+}  // namespace dmcal::workbench
