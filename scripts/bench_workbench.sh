@@ -32,7 +32,7 @@ channels=$(grep -vc '^#' "$work/list")
 "$binary" --list "$work/list" --format=bits >"$work/dmcal.out"
 mawk -f bench/list_bits.awk "$work/list" >"$work/awk.out"
 cmp "$work/dmcal.out" "$work/awk.out"
-echo "outputs equal: $channels channels, $(head -c 200 "$work/list" | head -2 | tr '\n' ' ')..."
+echo "outputs equal: $channels channels of $lines lines"
 
 hyperfine -N --warmup 1 --runs 3 --export-json "$work/times.json" \
   -n dmcal "$binary --list $work/list --format=bits" \
