@@ -93,11 +93,16 @@ void report(int fd, int kind, int value) {
   _exit(127);
 }
 
-// The shell's `fg`, asked for with SIGUSR1: the program's group gets the foreground and goes on.
-pid_t backgroundJob = -1;
-void bringToForeground(int) {
-  tcsetpgrp(STDIN_FILENO, backgroundJob);
-  kill(backgroundJob, SIGCONT);
+// The shell's `fg` and `bg`, asked for with SIGUSR1 and SIGUSR2: the terminal's foreground goes
+// to the program's group or to the shell's, and the program goes on.
+pid_t job = -1;
+void continueInForeground(int) {
+  tcsetpgrp(STDIN_FILENO, job);
+  kill(job, SIGCONT);
+}
+void continueInBackground(int) {
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  kill(job, SIGCONT);
 }
 
 // The stand-in shell: leads the session, runs the program as the options ask and reports.
@@ -112,13 +117,15 @@ void bringToForeground(int) {
   if (program < 0) _exit(126);
   if (program == 0) execProgram(l);
   if (l.job != Job::noJobControl) setpgid(program, program);
-  if (l.job == Job::background) {
-    backgroundJob = program;
+  if (l.job != Job::noJobControl) {
+    job = program;
     std::signal(SIGTTOU, SIG_IGN);
-    struct sigaction fg {};
-    fg.sa_handler = bringToForeground;
-    fg.sa_flags = SA_RESTART;
-    sigaction(SIGUSR1, &fg, nullptr);
+    struct sigaction command {};
+    command.sa_flags = SA_RESTART;
+    command.sa_handler = continueInForeground;
+    sigaction(SIGUSR1, &command, nullptr);
+    command.sa_handler = continueInBackground;
+    sigaction(SIGUSR2, &command, nullptr);
   }
   report(reportFd, Report::pid, program);
   for (;;) {
@@ -245,6 +252,10 @@ void PtySession::signal(int sig) {
 
 void PtySession::foreground() {
   if (shellPid_ > 0) kill(shellPid_, SIGUSR1);
+}
+
+void PtySession::background() {
+  if (shellPid_ > 0) kill(shellPid_, SIGUSR2);
 }
 
 void PtySession::resize(int rows, int columns) {

@@ -79,8 +79,10 @@ class PtySession {
   void send(std::string_view bytes);
   // Sends a signal to the program.
   void signal(int signal);
-  // A background job is given the terminal's foreground and continued, as `fg` does.
+  // The job is given the terminal's foreground and continued, as `fg` does; or continued with
+  // the foreground kept by the shell, as `bg` does (after a stop).
   void foreground();
+  void background();
   // Resizes the terminal (the kernel sends SIGWINCH to the program) and the emulated screen.
   void resize(int rows, int columns);
 

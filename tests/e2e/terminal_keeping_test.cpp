@@ -127,5 +127,33 @@ TEST(BackgroundRun, WaitsForTheForegroundWithoutStopping) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
 }
 
+// Ctrl+Z, then `bg`: the run goes on in the background without touching the terminal (which
+// would stop it again), and takes it back at `fg`, where the line is typed on.
+TEST(BackgroundRun, ContinuedInTheBackgroundWaitsForTheForeground) {
+  PtySession run(utf8Terminal());
+  ASSERT_TRUE(atRxPrompt(run));
+  run.send("14");
+  ASSERT_TRUE(run.waitForText("? 14"));
+  run.send("\x1A");
+  ASSERT_TRUE(run.waitStopped());
+  const std::size_t stopped = run.bytesReceived();
+  run.background();
+  run.pumpFor(std::chrono::milliseconds(300));
+  ASSERT_FALSE(run.waitStopped(std::chrono::milliseconds(0))) << "stopped again in the background";
+  EXPECT_EQ(run.bytesReceived(), stopped);
+  run.foreground();
+  ASSERT_TRUE(run.waitFor([stopped](const PtySession& s) {
+    return s.rawLog().find("\x1b[4 q", stopped) != std::string::npos;
+  }));
+  run.send("5\r");
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));
+  EXPECT_EQ(run.rowText(12), "? 145");
+  run.send("145.6\r");
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
 }  // namespace
 }  // namespace dmcal::test

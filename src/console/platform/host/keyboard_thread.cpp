@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/platform/host/signals.h"
+#include "console/platform/host/terminal.h"
 #include "console/platform/keyboard/keyboard_handler.h"
 
 namespace dmcal {
@@ -104,9 +105,17 @@ void KeyboardThread::readWakeUps() {
 }
 
 void KeyboardThread::run() {
+  // Out of the terminal's foreground its keys are the shell's, and reading them would stop the
+  // run (SIGTTIN): the thread then only looks again a few times a second.
+  constexpr int kBackgroundLook = 100;
   while (running_) {
-    pollfd fds[2] = {{ttyFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-    const int ready = ::poll(fds, 2, millisecondsUntil(decoder_.deadline()));
+    const bool reading = ttyFd_ >= 0 && Terminal::inForeground(ttyFd_);
+    pollfd fds[2] = {{reading ? ttyFd_ : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    int timeout = millisecondsUntil(decoder_.deadline());
+    if (!reading && ttyFd_ >= 0 && (timeout < 0 || timeout > kBackgroundLook)) {
+      timeout = kBackgroundLook;
+    }
+    const int ready = ::poll(fds, 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;

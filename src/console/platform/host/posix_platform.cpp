@@ -162,6 +162,8 @@ void PosixPlatform::present() {
     bellPending_ = false;
     return;
   }
+  // In the background nothing is drawn over the shell's screen; the foreground gets it all.
+  if (!Terminal::inForeground(display_->terminal->fd())) return;
   std::string& frame = display_->frame;
   frame.clear();
   display_->mirror.render(grid_, frame);
@@ -190,6 +192,9 @@ void PosixPlatform::waitFor(bool keys) {
       case Wake::event:
         return;
       case Wake::redraw:
+        // Back from a suspension, maybe into the background (`bg`): the terminal is taken again
+        // only once the run has its foreground.
+        display_->terminal->waitForForeground();
         if (display_->raw) display_->raw->reapply();
         display_->mirror.setVisibleSize(display_->terminal->size().rows,
                                         display_->terminal->size().columns);

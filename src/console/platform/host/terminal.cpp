@@ -106,11 +106,12 @@ void Terminal::waitForForeground() const {
   // The shell gives the foreground with tcsetpgrp and then SIGCONT; looking a few times a second
   // needs no signal handler, and none is in yet.
   const timespec pause{0, 100'000'000};
-  for (;;) {
-    const pid_t foreground = tcgetpgrp(fd_);
-    if (foreground <= 0 || foreground == getpgrp()) return;
-    nanosleep(&pause, nullptr);
-  }
+  while (!inForeground(fd_)) nanosleep(&pause, nullptr);
+}
+
+bool Terminal::inForeground(int fd) {
+  const pid_t foreground = tcgetpgrp(fd);
+  return foreground <= 0 || foreground == getpgrp();
 }
 
 Terminal::Size Terminal::size() const {
@@ -146,9 +147,11 @@ bool Terminal::RawMode::apply() {
 
 void Terminal::RawMode::suspend() {
   if (!active_) return;
-  if (signalRestore.fd == fd_) signalRestore.armed.store(false);
-  tcsetattr(fd_, TCSADRAIN, &saved_);
   active_ = false;
+  // A signal handler that has put the settings back (Ctrl+Z) has disarmed the restore; doing it
+  // again could be from the background, where it would stop the run.
+  if (signalRestore.fd == fd_ && !signalRestore.armed.exchange(false)) return;
+  tcsetattr(fd_, TCSADRAIN, &saved_);
 }
 
 bool Terminal::RawMode::resume() {

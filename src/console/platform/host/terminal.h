@@ -42,6 +42,9 @@ class Terminal {
   // the background waits here, not stopped, until the shell gives it the terminal: its settings
   // changed from the background would stop the run (SIGTTOU) or be pulled from under the shell.
   void waitForForeground() const;
+  // The run's process group is the foreground one of the terminal on `fd`, or the terminal is
+  // not one whose foreground the run could be out of.
+  static bool inForeground(int fd);
 
   // TIOCGWINSZ, each side clamped to 1..255; 80 x 25 where the terminal reports nothing or 0.
   Size size() const;
