@@ -14,6 +14,19 @@
 namespace dmcal::test {
 namespace {
 
+// "14" stands typed at the RX prompt: the line goes on to 145 and is accepted, TX 145.6 ends the
+// run, and the terminal is as it was.
+void finishAfterTyping14(PtySession& run) {
+  run.send("5\r");
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));
+  EXPECT_EQ(run.rowText(12), "? 145");
+  run.send("145.6\r");
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
 // Every signal whose default action ends the process, sent while the final key wait has the
 // terminal raw and the cursor hidden.
 TEST(EndingSignals, EachRestoresTheTerminalAndEndsTheRunByItself) {
@@ -57,14 +70,7 @@ TEST(Suspend, WithoutJobControlCtrlZLeavesTheLineWorking) {
   }));
   EXPECT_NE(run.rawLog().find('\a', before), std::string::npos);
   EXPECT_EQ(run.rowText(12), "? 14");
-  run.send("5\r");
-  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));
-  EXPECT_EQ(run.rowText(12), "? 145");
-  run.send("145.6\r");
-  const auto status = run.waitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, ExitStatus::withCode(0));
-  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  finishAfterTyping14(run);
 }
 
 // A hundred batch runs at once from a shell in the terminal, each with both standard handles
@@ -145,14 +151,7 @@ TEST(BackgroundRun, ContinuedInTheBackgroundWaitsForTheForeground) {
   ASSERT_TRUE(run.waitFor([stopped](const PtySession& s) {
     return s.rawLog().find("\x1b[4 q", stopped) != std::string::npos;
   }));
-  run.send("5\r");
-  ASSERT_TRUE(run.waitFor([](const PtySession& s) { return s.rowText(14) == "?"; }));
-  EXPECT_EQ(run.rowText(12), "? 145");
-  run.send("145.6\r");
-  const auto status = run.waitExit();
-  ASSERT_TRUE(status);
-  EXPECT_EQ(*status, ExitStatus::withCode(0));
-  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  finishAfterTyping14(run);
 }
 
 }  // namespace
