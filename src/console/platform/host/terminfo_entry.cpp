@@ -31,11 +31,11 @@ int collectPadByte(int c) {
 // the terminal needs none (flow control, or a speed at which the delay rounds to no byte).
 // A terminal without a pad character would have tputs sleep while the frame is still being
 // built, which delays nothing that matters; its padding is left out.
-std::string padBytes(const std::string& spec) {
+std::string padBytes(const std::string& delay) {
   std::string bytes;
   if (tigetflag("npc") > 0) return bytes;
   padSink = &bytes;
-  tputs(spec.c_str(), 1, collectPadByte);
+  tputs(delay.c_str(), 1, collectPadByte);
   padSink = nullptr;
   return bytes;
 }
@@ -45,12 +45,12 @@ void collectPadding(const std::string& capability, TerminalDescription& d) {
        start = capability.find("$<", start + 2)) {
     const std::size_t end = capability.find('>', start);
     if (end == std::string::npos) return;
-    std::string spec = capability.substr(start, end + 1 - start);
+    std::string delay = capability.substr(start, end + 1 - start);
     bool known = false;
-    for (const auto& entry : d.padding) known = known || entry.first == spec;
+    for (const auto& entry : d.padding) known = known || entry.first == delay;
     if (!known) {
-      std::string bytes = padBytes(spec);
-      d.padding.emplace_back(std::move(spec), std::move(bytes));
+      std::string bytes = padBytes(delay);
+      d.padding.emplace_back(std::move(delay), std::move(bytes));
     }
   }
 }

@@ -17,9 +17,9 @@ constexpr int kMaxRepeatedSteps = 4;
 constexpr int kSteadyBlock = 2;
 constexpr int kSteadyUnderline = 4;
 
-bool isPaddingSpec(std::string_view spec) {
-  if (spec.size() < 3) return false;
-  for (char c : spec.substr(2, spec.size() - 3)) {
+bool isPaddingDelay(std::string_view delay) {
+  if (delay.size() < 3) return false;
+  for (char c : delay.substr(2, delay.size() - 3)) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == '*' || c == '/')) return false;
   }
   return true;
@@ -53,14 +53,14 @@ void TerminalCodes::appendPadded(const char* expanded, std::string& out) const {
   while (pos < text.size()) {
     const std::size_t start = text.find("$<", pos);
     const std::size_t end = start == std::string_view::npos ? start : text.find('>', start);
-    if (end == std::string_view::npos || !isPaddingSpec(text.substr(start, end + 1 - start))) {
+    if (end == std::string_view::npos || !isPaddingDelay(text.substr(start, end + 1 - start))) {
       out.append(text.substr(pos));
       return;
     }
     out.append(text.substr(pos, start - pos));
-    const std::string_view spec = text.substr(start, end + 1 - start);
+    const std::string_view delay = text.substr(start, end + 1 - start);
     for (const auto& [known, bytes] : d_.padding) {
-      if (known == spec) {
+      if (known == delay) {
         out += bytes;
         break;
       }
