@@ -1,5 +1,7 @@
 #include "console/platform/memory_platform.h"
 
+// The one reach into host/: a test may hand the in-memory platform a real printer file, so that
+// the printer's failures are met exactly as a run meets them.
 #include "console/platform/host/printer.h"
 
 namespace dmcal {
