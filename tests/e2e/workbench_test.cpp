@@ -358,7 +358,13 @@ std::string spelled(std::mt19937& random, double megahertz) {
   return text;
 }
 
-TEST(Workbench, ListAndPairPatternsAgreeWithTheInteractiveRun) {
+// The pairs are checked in shards that ctest runs side by side: each pair costs three runs of the
+// program, which a sanitizer build makes slow.
+constexpr int kAgreementShards = 4;
+
+class WorkbenchAgreement : public ::testing::TestWithParam<int> {};
+
+TEST_P(WorkbenchAgreement, ListAndPairPatternsAgreeWithTheInteractiveRun) {
   std::mt19937 random(14);
   std::uniform_int_distribution<int> steps(-300, 70000);
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -375,9 +381,11 @@ TEST(Workbench, ListAndPairPatternsAgreeWithTheInteractiveRun) {
   std::istringstream rows(listed.out);
   std::string row;
   std::getline(rows, row);  // the header
-  for (const auto& [rx, tx] : pairs) {
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const auto& [rx, tx] = pairs[i];
     SCOPED_TRACE(rx + " " + tx);
     ASSERT_TRUE(std::getline(rows, row));
+    if (static_cast<int>(i % kAgreementShards) != GetParam()) continue;
     std::vector<std::string> fields;
     std::istringstream cells(row);
     for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
@@ -404,6 +412,8 @@ TEST(Workbench, ListAndPairPatternsAgreeWithTheInteractiveRun) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, WorkbenchAgreement, ::testing::Range(0, kAgreementShards));
 
 }  // namespace
 }  // namespace dmcal::test
