@@ -32,11 +32,6 @@ void restoreTerminalFromSignal() {
   Terminal::restoreFromSignal();
 }
 
-// 80 x 25 where no terminal tells.
-Terminal::Size visibleSize(const std::optional<Terminal>& terminal) {
-  return terminal ? terminal->size() : Terminal::Size{};
-}
-
 // The first thing the platform does: closed standard handles are filled before anything opens.
 bool standardInputIsTerminal() {
   reserveStandardHandles();
@@ -45,40 +40,29 @@ bool standardInputIsTerminal() {
 
 }  // namespace
 
-// The terminal's entry; a run without a terminal reads none.
-TerminalEntry entryFor(const std::optional<Terminal>& terminal) {
-  if (terminal) return readTerminalEntry(std::getenv("TERM"), terminal->fd());
-  TerminalEntry none;
-  none.screen = TerminalDescription::xtermCompatible();
-  return none;
-}
-
-// The keyboard side of the run, and the terminal when one is the screen. Members go down in the
+// The terminal that is the screen, and the keyboard that reads it. Members go down in the
 // reverse of their order here: raw mode first, then the keyboard, then the signal handlers. Raw
 // mode lies wholly inside the time the handlers are in, so a Ctrl+C or Ctrl+Z typed while the
 // run starts or ends never meets the default action with the terminal still raw; and the
 // handlers go last, so the time in which that action ends the process is only the return from
-// main. Without a terminal the keyboard thread reads nothing but the signals' notes: Ctrl+C at
-// the terminal that a batch run was started from still breaks it.
+// main. A run without a terminal has none of this (see the constructor below).
 struct PosixPlatform::Display {
-  Display(std::optional<Terminal> tty, KeyboardEvents& events)
+  Display(Terminal tty, KeyboardEvents& events)
       : terminal(std::move(tty)),
         charset(environmentCharset()),
-        entry(entryFor(terminal)),
+        entry(readTerminalEntry(std::getenv("TERM"), terminal.fd())),
         mirror(CellEncoder(charset), TerminalCodes(entry.screen)) {
-    keyboard = std::make_unique<KeyboardThread>(terminal ? terminal->fd() : -1,
+    keyboard = std::make_unique<KeyboardThread>(terminal.fd(),
                                                 KeyDecoder(charset.family, entry.keys), events);
     Terminal::setRestoreSequence(mirror.codes().restoreSequence());
     signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
-    if (terminal) {
-      if (std::optional<Terminal::RawMode> mode = terminal->enterRawMode())
-        raw.emplace(std::move(*mode));
-    }
+    if (std::optional<Terminal::RawMode> mode = terminal.enterRawMode())
+      raw.emplace(std::move(*mode));
     // Reading starts in raw mode, so that the keys typed before it are known by their number.
     keyboard->start(raw ? raw->enterAsLfBytes() : 0);
   }
 
-  std::optional<Terminal> terminal;  // nullopt: nothing is shown and no key is read
+  Terminal terminal;
   TerminalCharset charset;
   TerminalEntry entry;
   TerminalMirror mirror;
@@ -105,11 +89,22 @@ std::optional<Terminal> screenTerminal(bool stdinTty, bool stdoutTty) {
 PosixPlatform::PosixPlatform()
     : stdinTty_(standardInputIsTerminal()),
       stdoutTty_(::isatty(STDOUT_FILENO) == 1),
-      display_(std::make_unique<Display>(screenTerminal(stdinTty_, stdoutTty_), events_)),
-      grid_(visibleSize(display_->terminal).columns,
-            std::max(visibleSize(display_->terminal).rows, kMinRows)),
+      // A run without a terminal has no keyboard side at all (no thread, no terminal entry),
+      // nothing but its break signal: a batch run costs what its statements cost.
+      display_([this]() -> std::unique_ptr<Display> {
+        std::optional<Terminal> terminal = screenTerminal(stdinTty_, stdoutTty_);
+        if (!terminal) return nullptr;
+        return std::make_unique<Display>(std::move(*terminal), events_);
+      }()),
+      breakOnly_(display_ ? nullptr : std::make_unique<SignalGuard>(events_)),
+      grid_(screenSize().columns, std::max(screenSize().rows, kMinRows)),
       out_(STDOUT_FILENO),
       printer_(std::getenv("DMCAL_PRINTER")) {}
+
+// 80 x 25 where no terminal tells.
+Terminal::Size PosixPlatform::screenSize() const {
+  return display_ ? display_->terminal.size() : Terminal::Size{};
+}
 
 PosixPlatform::~PosixPlatform() {
   if (!shown()) return;
@@ -154,7 +149,7 @@ void PosixPlatform::writeStderr(const std::uint8_t* bytes, std::size_t count) {
 }
 
 bool PosixPlatform::shown() const {
-  return display_ && display_->terminal;
+  return display_ != nullptr;
 }
 
 void PosixPlatform::present() {
@@ -163,7 +158,7 @@ void PosixPlatform::present() {
     return;
   }
   // In the background nothing is drawn over the shell's screen; the foreground gets it all.
-  if (!Terminal::inForeground(display_->terminal->fd())) return;
+  if (!Terminal::inForeground(display_->terminal.fd())) return;
   std::string& frame = display_->frame;
   frame.clear();
   display_->mirror.render(grid_, frame);
@@ -173,7 +168,7 @@ void PosixPlatform::present() {
   bellPending_ = false;
   dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;
-  if (display_->terminal->writeAll(frame) != 0) hangUp();
+  if (display_->terminal.writeAll(frame) != 0) hangUp();
 }
 
 bool PosixPlatform::keyAvailable() {
@@ -194,10 +189,10 @@ void PosixPlatform::waitFor(bool keys) {
       case Wake::redraw:
         // Back from a suspension, maybe into the background (`bg`): the terminal is taken again
         // only once the run has its foreground.
-        display_->terminal->waitForForeground();
+        display_->terminal.waitForForeground();
         if (display_->raw) display_->raw->reapply();
-        display_->mirror.setVisibleSize(display_->terminal->size().rows,
-                                        display_->terminal->size().columns);
+        display_->mirror.setVisibleSize(display_->terminal.size().rows,
+                                        display_->terminal.size().columns);
         display_->mirror.invalidate();
         continue;
       case Wake::hangUp:

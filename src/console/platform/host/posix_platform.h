@@ -10,9 +10,12 @@
 
 #include "console/platform/host/output_stream.h"
 #include "console/platform/host/printer.h"
+#include "console/platform/host/terminal.h"
 #include "console/platform/platform.h"
 
 namespace dmcal {
+
+class SignalGuard;
 
 class PosixPlatform : public Platform {
  public:
@@ -45,6 +48,7 @@ class PosixPlatform : public Platform {
   struct Display;  // the keyboard, and the terminal when one is the screen
 
   bool shown() const;  // a terminal shows the grid
+  Terminal::Size screenSize() const;
   void waitFor(bool keys);
   [[noreturn]] void hangUp();
 
@@ -52,6 +56,7 @@ class PosixPlatform : public Platform {
   bool stdoutTty_;
   KeyboardEvents events_;
   std::unique_ptr<Display> display_;
+  std::unique_ptr<SignalGuard> breakOnly_;  // the signals of a run without a terminal
   ScreenGrid grid_;
   OutputStream out_;
   Printer printer_;

@@ -13,6 +13,7 @@ namespace {
 // state outside its run-time state, set once before the handlers go in.
 struct HandlerState {
   int wakeFd = -1;
+  KeyboardEvents* events = nullptr;  // set for a run without a terminal only
   void (*restoreTerminal)() = nullptr;
   void (*resumeTerminal)() = nullptr;
   struct sigaction previous[NSIG];
@@ -77,6 +78,11 @@ void onEndingSignal(int sig) {
 void onInterrupt(int) {
   note(SignalNote::interrupt);
 }
+// One-byte atomics are lock-free, so a handler may store them.
+static_assert(std::atomic<std::uint8_t>::is_always_lock_free);
+void onBreakSignal(int) {
+  handlerState.events->request(handlerState.events->breakRequest);
+}
 void onResize(int) {
   note(SignalNote::resized);
 }
@@ -139,12 +145,19 @@ SignalGuard::SignalGuard(int wakeFd, void (*restoreTerminal)(), void (*resumeTer
   install(SIGCONT, onContinue, SA_RESTART);
 }
 
+SignalGuard::SignalGuard(KeyboardEvents& events) {
+  handlerState.events = &events;
+  install(SIGPIPE, SIG_IGN, 0);
+  install(SIGINT, onBreakSignal, SA_RESTART);
+}
+
 SignalGuard::~SignalGuard() {
   for (int sig = 1; sig < NSIG; ++sig) {
     if (handlerState.taken[sig]) ::sigaction(sig, &handlerState.previous[sig], nullptr);
     handlerState.taken[sig] = false;
   }
   handlerState.wakeFd = -1;
+  handlerState.events = nullptr;
   handlerState.restoreTerminal = nullptr;
   handlerState.resumeTerminal = nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include "console/platform/keyboard/keyboard_events.h"
+
 namespace dmcal {
 
 // What a signal asks of the keyboard thread; read from the wake-up pipe.
@@ -23,6 +25,10 @@ class SignalGuard {
   // `restoreTerminal` / `resumeTerminal`: async-signal-safe functions that put the terminal back
   // to how the run found it, and into the run's mode again; null when there is no terminal.
   SignalGuard(int wakeFd, void (*restoreTerminal)(), void (*resumeTerminal)());
+  // A run without a terminal: a closed pipe shows as EPIPE, and SIGINT (Ctrl+C at the terminal
+  // the run was started from, or kill -INT) goes straight into the break request, as the keyboard
+  // would put it; every other signal keeps its default action.
+  explicit SignalGuard(KeyboardEvents& events);
   ~SignalGuard();
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
