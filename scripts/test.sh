@@ -39,8 +39,9 @@ run build-release -DCMAKE_BUILD_TYPE=Release
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
 
-# The release build's Debian package and manual page: lintian finds no error, mandoc no warning,
-# and the program unpacked from the package runs.
+# The Debian package as a distribution builds it (run-time libraries shared, no tests) and its
+# manual page: lintian finds no error, mandoc no warning, and the program unpacked from the
+# package runs.
 check() {
   echo "check: $1"
   shift
@@ -50,14 +51,17 @@ check() {
 unpacked_version() {
   local root
   root=$(mktemp -d)
-  dpkg-deb -x build-release/dmcal_*.deb "$root"
+  dpkg-deb -x build-package/dmcal_*.deb "$root"
   "$root/usr/bin/dmcal" --version | grep -q "MIT License" || { rm -rf "$root"; return 1; }
   rm -rf "$root"
 }
-rm -f build-release/dmcal_*.deb
-(cd build-release && cpack -G DEB >/dev/null)
-check "lintian on the package" lintian --fail-on error build-release/dmcal_*.deb
-check "mandoc -T lint on the manual page" mandoc -T lint -W warning build-release/man/dmcal.1
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DDMCAL_STATIC_RUNTIME=OFF -DDMCAL_WERROR=ON >/dev/null
+cmake --build build-package -j "$jobs"
+rm -f build-package/dmcal_*.deb
+(cd build-package && cpack -G DEB >/dev/null)
+check "lintian on the package" lintian --fail-on error build-package/dmcal_*.deb
+check "mandoc -T lint on the manual page" mandoc -T lint -W warning build-package/man/dmcal.1
 check "dmcal --version unpacked from the package" unpacked_version
 
 # The fuzz targets build with clang and run briefly here; long runs are made by hand.
