@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/platform/host/fd_wait.h"
+
 namespace dmcal::workbench {
 
 void FdSink::send(const char* bytes, std::size_t size) {
@@ -13,8 +15,7 @@ void FdSink::send(const char* bytes, std::size_t size) {
     const ssize_t written = ::write(fd_, bytes, size);
     if (written < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd ready = {fd_, POLLOUT, 0};  // a non-blocking handle: wait until it takes more
-        ::poll(&ready, 1, -1);
+        waitUntilReady(fd_, POLLOUT);  // a non-blocking handle: wait until it takes more
       } else if (errno != EINTR) {
         error_ = errno;
       }

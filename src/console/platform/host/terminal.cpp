@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "console/platform/host/fd_wait.h"
+
 namespace dmcal {
 
 namespace {
@@ -180,8 +182,7 @@ int Terminal::writeAll(std::string_view bytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd_, POLLOUT, 0};
-      if (poll(&p, 1, -1) < 0 && errno != EINTR) return errno;
+      waitUntilReady(fd_, POLLOUT);
     } else {
       return n == 0 ? EIO : errno;
     }
