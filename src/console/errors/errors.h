@@ -44,9 +44,10 @@ inline constexpr std::uint16_t unprintable = 0x10FF;
 inline constexpr std::uint16_t kCodeSegment = 0x1F2A;
 
 // Reports the error `code` (an error number 1..255, or a message code with high byte 90h to 98h)
-// for the statement at the run's fault position, then ends the run with status 0.
+// for the statement at the run's fault position, then ends the run with kReportedErrorStatus.
 [[noreturn]] void raiseError(std::uint16_t code);
-// The short "run-time error" form for a failure of the arithmetic unit or the stack; status 255.
+// The short "run-time error" form for a failure of the arithmetic unit or the stack; ends the run
+// with kFatalStatus.
 [[noreturn]] void fatalStop(std::uint16_t code);
 // The text of a message code, byte by byte through the direct console output.
 void writeMessage(std::uint16_t code);
@@ -59,5 +60,10 @@ std::uint16_t fpFaultToError(std::uint8_t kind);
 // kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus.
 [[noreturn]] void failStandardOutput(DeviceResult result);
 inline constexpr int kStreamFailedStatus = 1;
+
+// A run that ends on a report has failed, and its status says so: a script cannot tell a report
+// in the output from a result. END and a break end with status 0.
+inline constexpr int kReportedErrorStatus = 1;
+inline constexpr int kFatalStatus = 255;
 
 }  // namespace dmcal
