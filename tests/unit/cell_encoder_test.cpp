@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/platform/screen/utf8.h"
+#include "text/utf8.h"
 
 namespace dmcal {
 namespace {

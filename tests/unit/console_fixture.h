@@ -9,8 +9,8 @@
 #include "calc/main_program.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/lineedit/line_editor.h"
-#include "console/platform/memory_platform.h"
 #include "console/runtime.h"
+#include "support/memory_platform.h"
 
 namespace dmcal {
 

@@ -10,8 +10,8 @@
 #include "calc/main_program.h"
 #include "console/errors/module_header.h"
 #include "console/lifecycle/lifecycle.h"
-#include "console/platform/memory_platform.h"
 #include "console/runtime.h"
+#include "support/memory_platform.h"
 
 namespace dmcal::runtime_testing {
 

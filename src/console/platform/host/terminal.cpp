@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "console/platform/host/fd_wait.h"
+#include "posix/fd_wait.h"
 
 namespace dmcal {
 
