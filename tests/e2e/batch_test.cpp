@@ -1,24 +1,15 @@
 // The real program as a batch job: redirected standard input and output, no terminal at all.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "batch_run.h"
+#include "golden_file.h"
 
 namespace dmcal::e2e {
 namespace {
 
-// Golden files live in data/ beside this file.
-std::string golden(const std::string& name) {
-  std::ifstream file(std::filesystem::path(__FILE__).parent_path() / "data" / name,
-                     std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using test::golden;
 
 // The address of a report is ours to choose; its form is not.
 std::string maskAddresses(const std::string& text) {
@@ -69,7 +60,7 @@ TEST(Batch, OverflowIsReportedForTheStatementThatStoredIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const BatchRun run = runBatch({c.input, StdoutTo::file, {}});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     // Statement 24's row, then the report on a line of its own; nothing follows it.
     EXPECT_TRUE(endsWith(maskAddresses(run.out),
                          " \r\n \r\n\r\n" + reportLine("Overflow", c.line) + "\r\n"))
@@ -80,7 +71,7 @@ TEST(Batch, OverflowIsReportedForTheStatementThatStoredIt) {
 
 TEST(Batch, LinesEndedByLfAloneEndTheInputInStatement13) {
   const BatchRun run = runBatch({"145.6\n146.2\n", StdoutTo::file, {}});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   // The opening screen up to the RX prompt, the prompt mark, and the report: the bytes read
   // for the unfinished line are lost.
   const std::string result = golden("run_145_145.6.txt");
@@ -95,6 +86,32 @@ TEST(Batch, FullDeviceEndsWithStatus1AndTheDiskFullReportOnStandardError) {
   static const std::regex report(
       "\r\nDisk full in line [0-9]+ of module DMCAL    at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
   EXPECT_TRUE(std::regex_match(run.err, report)) << run.err;
+}
+
+// Every way a redirected run ends, and the status a script reads from it: a run that ended on a
+// report has failed, whichever stream the report went to.
+TEST(Batch, EachEndingHasItsStatus) {
+  struct Case {
+    const char* ending;
+    std::string input;
+    StdoutTo target;
+    int status;
+  };
+  const Case cases[] = {
+      {"complete", "145\r\n145.6\r\n", StdoutTo::file, 0},
+      {"break", "12\x03", StdoutTo::file, 0},
+      {"overflow report", "1E37\r\n145\r\n", StdoutTo::file, 1},
+      {"overflow report to a pipe", "1E37\r\n145\r\n", StdoutTo::pipe, 1},
+      {"input past end report", "145\n145.6\n", StdoutTo::file, 1},
+      {"failed write", "145\r\n145.6\r\n", StdoutTo::deviceFull, 1},
+      {"closed pipe", "145\r\n145.6\r\n", StdoutTo::closedPipe, 141},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    const BatchRun run = runBatch({c.input, c.target, {}});
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, c.status);
+  }
 }
 
 TEST(Batch, ClosedPipeEndsTheRunQuietly) {

@@ -46,7 +46,7 @@ TEST(OverflowReport, RedirectedOutputGetsTheReportAndTheRunEndsAtOnce) {
     SCOPED_TRACE(c.rx + std::string(" / ") + c.tx);
     RuntimeFixture fx;
     fx.redirect(std::string(c.rx) + "\r\n" + c.tx + "\r\n");
-    EXPECT_EQ(fx.run(), 0);
+    EXPECT_EQ(fx.run(), kReportedErrorStatus);
     const std::string& out = fx.platform.stdoutBytes;
     const std::string lastRow = " \r\n";  // statement 24
     const std::size_t reportStart = out.rfind(lastRow) + lastRow.size();
@@ -66,7 +66,7 @@ TEST(OverflowReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
     fx.platform.type(std::string(c.rx) + "\r" + c.tx + "\r");
     fx.platform.pauseTyping();
     fx.platform.type("k");
-    EXPECT_EQ(fx.run(), 0);
+    EXPECT_EQ(fx.run(), kReportedErrorStatus);
     EXPECT_EQ(fx.row(4), "");  // the report starts at column 1 and still begins with CR LF
     EXPECT_EQ(maskAddress(fx.row(5)), reportLine("Overflow", c.line));
     EXPECT_EQ(fx.row(6), "");
@@ -80,7 +80,7 @@ TEST(OverflowReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
 TEST(Report, InputPastTheEndOfLfOnlyLinesNamesStatement13) {
   RuntimeFixture fx;
   fx.redirect("145.6\n146.2\n");
-  EXPECT_EQ(fx.run(), 0);
+  EXPECT_EQ(fx.run(), kReportedErrorStatus);
   const std::string& out = fx.platform.stdoutBytes;
   const std::string expected = "? \r\n" + reportLine("Input past end of file", 13) + "\r\n";
   ASSERT_GE(out.size(), expected.size());
@@ -98,13 +98,13 @@ TEST(Report, StartUpFailureIsTheMessageAloneWithNoKeyWait) {
       RuntimeFixture fx;
       fx.redirect("");
       fx.start();
-      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), 0);
+      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
       EXPECT_EQ(fx.platform.stdoutBytes, "\r\n" + c.text + "\r\n");
     }
     {
       RuntimeFixture fx;  // console in and out, and no key for a wait
       fx.start();
-      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), 0);
+      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
       EXPECT_EQ(fx.row(1), "");
       EXPECT_EQ(fx.row(2), c.text);
       EXPECT_EQ(fx.row(3), "");
@@ -185,7 +185,7 @@ TEST(Report, FormFollowsTheClassOfTheCode) {
     fx.redirect("");
     fx.start(*c.module);
     fx.state.faultOffset = c.offset;
-    EXPECT_EQ(statusOf([&] { raiseError(c.code); }), 0);
+    EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
     unsigned offset = 0;
     EXPECT_EQ(maskAddress(fx.platform.stdoutBytes, &offset), "\r\n" + c.body + "\r\n");
     if (c.code < 0x9800) {
@@ -288,7 +288,7 @@ TEST(PrinterEcho, AFailingPrinterEndsTheRunWithTheReportForThePrintingStatement)
     fx.platform.strike(kCtrlP, KeyRole::echo);
     fx.platform.pauseTyping();
     fx.platform.type("k");
-    EXPECT_EQ(fx.run(), 0);
+    EXPECT_EQ(fx.run(), kReportedErrorStatus);
     // Statement 2 ends an empty line: its CR is the first echoed byte.
     EXPECT_EQ(maskAddress(fx.row(3)), reportLine(c.message, 2));
     EXPECT_EQ(fx.row(5), kHitAnyKey);

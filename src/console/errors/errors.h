@@ -65,9 +65,10 @@ class RunEnding {
 [[noreturn]] void terminateRun(int status);
 
 // Reports the error `code` (an error number 1..255, or a message code with high byte 90h to 98h)
-// for the statement at the run's fault position, then ends the run with status 0.
+// for the statement at the run's fault position, then ends the run with kReportedErrorStatus.
 [[noreturn]] void raiseError(std::uint16_t code);
-// The short "run-time error" form for a failure of the arithmetic unit or the stack; status 255.
+// The short "run-time error" form for a failure of the arithmetic unit or the stack; ends the run
+// with kFatalStatus.
 [[noreturn]] void fatalStop(std::uint16_t code);
 // The text of a message code, byte by byte through the direct console output.
 void writeMessage(std::uint16_t code);
@@ -76,5 +77,10 @@ void writeMessage(std::uint16_t code);
 // kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus.
 [[noreturn]] void failStandardOutput(DeviceResult result);
 inline constexpr int kStreamFailedStatus = 1;
+
+// A run that ends on a report has failed, and its status says so: a script cannot tell a report
+// in the output from a result. END and a break end with status 0.
+inline constexpr int kReportedErrorStatus = 1;
+inline constexpr int kFatalStatus = 255;
 
 }  // namespace dmcal

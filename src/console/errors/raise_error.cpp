@@ -43,14 +43,14 @@ void raiseError(std::uint16_t code) {
   ending.writeNewline();
   writeBytes(reportBody(code, faultOffset));
   ending.writeNewline();
-  terminateRun(0);
+  terminateRun(kReportedErrorStatus);
 }
 
 void fatalStop(std::uint16_t code) {
   writeMessage(message::runtimeErrorPrefix);
   writeMessage(code);
   runtime().errorCode = 0;
-  terminateRun(255);
+  terminateRun(kFatalStatus);
 }
 
 }  // namespace dmcal

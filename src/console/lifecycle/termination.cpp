@@ -58,13 +58,14 @@ void restoreScreen() {
 }
 
 // Everything written reaches standard output before the process ends. A stream that fails now
-// still gets its report, unless a failure status is already on its way out.
+// still gets its report (after a run-time error report too, whose status is already 1), except
+// after the fatal form, whose status says more.
 void flushOutput(int status) {
   Runtime& rt = runtime();
   if (rt.streamFailed) return;
   rt.streamPending = false;
   const DeviceResult result = platform().flush();
-  if (result != 0 && status == 0) failStandardOutput(result);
+  if (result != 0 && status != kFatalStatus) failStandardOutput(result);
 }
 
 // Before the run ends: the key wait and the restores, then the last flush. The terminal settings
