@@ -133,7 +133,9 @@ SignalGuard::SignalGuard(int wakeFd, void (*restoreTerminal)(), void (*resumeTer
   handlerState.resumeTerminal = resumeTerminal;
   // A closed pipe shows as EPIPE from write, so the run can end on its own terms.
   install(SIGPIPE, SIG_IGN, 0);
-  if (wakeFd < 0) return;  // nobody to tell: the default actions are right
+  // Without the keyboard thread's wake-up pipe (it could not be made) the handlers below are not
+  // installed, and these signals keep their default actions.
+  if (wakeFd < 0) return;
   auto ending = [](int sig) {
     if (!ignoredAtStart(sig)) install(sig, onEndingSignal, SA_RESETHAND);
   };

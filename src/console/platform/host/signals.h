@@ -21,7 +21,7 @@ enum class SignalNote : char {
 // Installs the handlers for the run and restores the previous ones on destruction.
 class SignalGuard {
  public:
-  // `wakeFd`: the write end of the keyboard thread's pipe, or -1 when there is no terminal.
+  // `wakeFd`: the write end of the keyboard thread's pipe, or -1 when that pipe could not be made.
   // `restoreTerminal` / `resumeTerminal`: async-signal-safe functions that put the terminal back
   // to how the run found it, and into the run's mode again; null when there is no terminal.
   SignalGuard(int wakeFd, void (*restoreTerminal)(), void (*resumeTerminal)());

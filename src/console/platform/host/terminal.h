@@ -1,8 +1,9 @@
-// The one class that touches the terminal's file descriptor: its size, raw mode, writing a
-// frame, reading keys with a timeout. Everything above it (CellEncoder, TerminalMirror,
-// KeyDecoder) is pure and tested without a terminal. The control sequences sent through it are
-// listed in terminal_mirror.h; restoreFromSignal() sends the terminal's own "colours off,
-// default cursor shape, cursor shown" (setRestoreSequence).
+// The terminal itself: opening the screen, its size, the foreground check, raw mode and its
+// restore, and writing a frame. The keyboard thread reads keys from the same descriptor
+// (keyboard_thread.h); what the terminal is sent and how its keys are decoded (CellEncoder,
+// TerminalMirror, KeyDecoder) is worked out above the host and tested without a terminal. The
+// control sequences sent through it are listed in terminal_mirror.h; restoreFromSignal() sends the
+// terminal's own "colours off, default cursor shape, cursor shown" (setRestoreSequence).
 #pragma once
 
 #include <termios.h>
