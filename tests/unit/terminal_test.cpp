@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -85,7 +86,9 @@ TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
     EXPECT_EQ(t.c_oflag & OPOST, 0u);  // the mirror's bytes reach the terminal as sent
     EXPECT_EQ(t.c_cc[VQUIT], _POSIX_VDISABLE);
     EXPECT_EQ(t.c_cc[VINTR], _POSIX_VDISABLE);  // Ctrl+C comes as its byte, in its place
-    EXPECT_EQ(t.c_cc[VSUSP], before.c_cc[VSUSP]);
+    // The pair is no controlling terminal of the test's session: Ctrl+Z there is a key, as it
+    // is for `setsid dmcal` on the user's terminal, where it would stop the shell's processes.
+    EXPECT_EQ(t.c_cc[VSUSP], _POSIX_VDISABLE);
     raw->suspend();
     EXPECT_TRUE(sameSettings(pty.settings(), before));
     ASSERT_TRUE(raw->resume());
@@ -107,21 +110,20 @@ TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
   EXPECT_EQ(pty.drain(), "");
 }
 
-TEST(Terminal, ReadGivesBytesTimeoutsAndHangup) {
+// Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR; a read with
+// nothing typed gives no byte at once (raw mode never blocks a read).
+TEST(Terminal, RawModeDeliversControlBytesAndNeverBlocksARead) {
   Pty pty;
   std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
   std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
   char buffer[64];
-  using Status = Terminal::ReadResult::Status;
-  EXPECT_EQ(terminal->read(buffer, sizeof buffer, 0ms).status, Status::timeout);
-  // Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR.
+  EXPECT_EQ(posix::readSome(pty.slave, buffer, sizeof buffer, {0, false}).outcome,
+            posix::Outcome::end);
   ASSERT_EQ(write(pty.master, "\x1b[A\x1c\x13\r", 6), 6);
-  const Terminal::ReadResult got = terminal->read(buffer, sizeof buffer, 5000ms);
-  ASSERT_EQ(got.status, Status::bytes);
+  ASSERT_EQ(posix::waitFor(pty.slave, POLLIN, {5000, false}), posix::Wait::ready);
+  const posix::IoResult got = posix::readSome(pty.slave, buffer, sizeof buffer, {0, false});
+  ASSERT_EQ(got.outcome, posix::Outcome::done);
   EXPECT_EQ(std::string(buffer, got.count), "\x1b[A\x1c\x13\r");
-  close(pty.master);
-  pty.master = -1;
-  EXPECT_EQ(terminal->read(buffer, sizeof buffer, 5000ms).status, Status::closed);
 }
 
 TEST(Terminal, WriteAllSurvivesShortWritesAndAFullNonBlockingTerminal) {
@@ -141,7 +143,7 @@ TEST(Terminal, WriteAllSurvivesShortWritesAndAFullNonBlockingTerminal) {
       std::this_thread::sleep_for(50us);  // a slow terminal: the kernel buffer fills up
     }
   });
-  EXPECT_EQ(terminal->writeAll(frame), 0);
+  EXPECT_EQ(terminal->writeAll(frame).outcome, posix::Outcome::done);
   reader.join();
   EXPECT_EQ(received, frame);
 }
@@ -153,7 +155,7 @@ TEST(Terminal, WriteAllReportsFailure) {
     terminal = Terminal::onDescriptor(pty.slave);
     close(pty.master);
     pty.master = -1;
-    EXPECT_NE(terminal->writeAll("x"), 0);
+    EXPECT_EQ(terminal->writeAll("x").outcome, posix::Outcome::failed);
   }
 }
 

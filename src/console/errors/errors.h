@@ -46,6 +46,9 @@ inline constexpr std::uint16_t kCodeSegment = 0x1F2A;
 // Reports the error `code` (an error number 1..255, or a message code with high byte 90h to 98h)
 // for the statement at the run's fault position, then ends the run with status 0.
 [[noreturn]] void raiseError(std::uint16_t code);
+// A device operation's failure: a break taken while it waited stops the run as a break does;
+// anything else is raised as its error.
+[[noreturn]] void raiseDeviceError(DeviceResult result);
 // The short "run-time error" form for a failure of the arithmetic unit or the stack; status 255.
 [[noreturn]] void fatalStop(std::uint16_t code);
 // The text of a message code, byte by byte through the direct console output.
@@ -56,7 +59,8 @@ std::uint16_t fpFaultToError(std::uint8_t kind);
 [[noreturn]] void raiseArithmeticFault(std::uint8_t kind);
 
 // Standard output as a stream has failed: the report goes to standard error and the run ends with
-// kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus.
+// kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus; a break taken
+// while the stream waited stops the run, and the stream gets nothing more.
 [[noreturn]] void failStandardOutput(DeviceResult result);
 inline constexpr int kStreamFailedStatus = 1;
 

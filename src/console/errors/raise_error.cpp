@@ -42,6 +42,11 @@ void raiseError(std::uint16_t code) {
   terminateRun(0);
 }
 
+void raiseDeviceError(DeviceResult result) {
+  if (result == kBroken) stopOnBreak();
+  raiseError(result);
+}
+
 void fatalStop(std::uint16_t code) {
   writeMessage(message::runtimeErrorPrefix);
   writeMessage(code);

@@ -12,6 +12,11 @@ void failStandardOutput(DeviceResult result) {
   Runtime& rt = runtime();
   // Nothing more goes to the failed stream, not even the end of the report that was being written.
   rt.streamFailed = true;
+  if (result == kBroken) {
+    // The stream takes nothing and the user has broken the run: it ends without the stream.
+    if (rt.errorCode != message::breakText) stopOnBreak();
+    terminateRun(0);
+  }
   if (result == kPipeClosed) {
     // The reader has gone: there is nobody to tell.
     rt.errorCode = 0;
