@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "golden_file.h"
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
