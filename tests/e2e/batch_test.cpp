@@ -59,7 +59,7 @@ TEST(Batch, OverflowIsReportedForTheStatementThatStoredIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const ProcessResult run = runBatch(c.input);
-    EXPECT_EQ(run.status, ExitStatus::withCode(0));
+    EXPECT_EQ(run.status, ExitStatus::withCode(1));
     // Statement 24's row, then the report on a line of its own; nothing follows it.
     EXPECT_TRUE(
         endsWith(maskAddress(run.out), " \r\n \r\n\r\n" + reportLine("Overflow", c.line) + "\r\n"))
@@ -70,13 +70,38 @@ TEST(Batch, OverflowIsReportedForTheStatementThatStoredIt) {
 
 TEST(Batch, LinesEndedByLfAloneEndTheInputInStatement13) {
   const ProcessResult run = runBatch("145.6\n146.2\n");
-  EXPECT_EQ(run.status, ExitStatus::withCode(0));
+  EXPECT_EQ(run.status, ExitStatus::withCode(1));
   // The opening screen up to the RX prompt, the prompt mark, and the report: the bytes read
   // for the unfinished line are lost.
   const std::string result = golden("run_145_145.6.txt");
   const std::string openingScreen = result.substr(0, result.find("? 145\r\n"));
   EXPECT_EQ(maskAddress(run.out),
             openingScreen + "? \r\n" + reportLine("Input past end of file", 13) + "\r\n");
+}
+
+// Every way a redirected run ends, and the status a script reads from it: a run that ended on a
+// report has failed, whichever stream the report went to. The run ends by itself, not by the
+// broken pipe's signal.
+TEST(Batch, EachEndingHasItsStatus) {
+  struct Case {
+    const char* ending;
+    std::string input;
+    StdoutMode target;
+    int status;
+  };
+  const Case cases[] = {
+      {"complete", "145\r\n145.6\r\n", StdoutMode::capture, 0},
+      {"break", "12\x03", StdoutMode::capture, 0},
+      {"overflow report", "1E37\r\n145\r\n", StdoutMode::capture, 1},
+      {"overflow report to a pipe", "1E37\r\n145\r\n", StdoutMode::pipe, 1},
+      {"input past end report", "145\n145.6\n", StdoutMode::capture, 1},
+      {"failed write", "145\r\n145.6\r\n", StdoutMode::devFull, 1},
+      {"closed pipe", "145\r\n145.6\r\n", StdoutMode::closedPipe, 141},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    EXPECT_EQ(runBatch(c.input, c.target).status, ExitStatus::withCode(c.status));
+  }
 }
 
 }  // namespace

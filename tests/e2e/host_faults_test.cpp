@@ -87,7 +87,7 @@ TEST(StandardInput, ClosedHandleIsTheEndOfInput) {
   options.stdinMode = StdinMode::closed;
   const ProcessResult run = runProcess(options);
   ASSERT_TRUE(run.status);
-  EXPECT_EQ(*run.status, ExitStatus::withCode(0));
+  EXPECT_EQ(*run.status, ExitStatus::withCode(1));
   const StreamCheck check = checkRedirectedStream(run.out);
   EXPECT_TRUE(check.ok()) << check.error;
   EXPECT_EQ(check.ending, RunEnding::inputPastEnd);
@@ -123,7 +123,7 @@ TEST(StandardInput, ClosedHandleInATerminal) {
   PtySession run(inTerminalWith("<&-", grid));
   const auto status = run.waitExit();
   ASSERT_TRUE(status);
-  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_EQ(*status, ExitStatus::withCode(1));
   EXPECT_NE(run.screenText().find("Input past end of file in line 13 of module DMCAL"),
             std::string::npos);
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
@@ -210,7 +210,7 @@ TEST(Printer, SizeLimitedFileFailsPartWayWithADeviceError) {
   // with EFBIG once the limit is reached.
   const EchoRun run = runWithEcho(withPrinter(limited, "ulimit -f 1 && trap '' XFSZ && "));
   ASSERT_TRUE(run.status);
-  EXPECT_EQ(*run.status, ExitStatus::withCode(0));
+  EXPECT_EQ(*run.status, ExitStatus::withCode(1));
   EXPECT_NE(run.screen.find("Device I/O error in line"), std::string::npos) << run.screen;
   EXPECT_TRUE(run.terminalRestored);
   const std::string printed = readFile(limited);
@@ -227,7 +227,7 @@ TEST(Printer, FifoThatNobodyReadsIsAPrinterThatIsNotThere) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const EchoRun run = runWithEcho(withPrinter(fifo));
   ASSERT_TRUE(run.status) << "the run hung on the printer";
-  EXPECT_EQ(*run.status, ExitStatus::withCode(0));
+  EXPECT_EQ(*run.status, ExitStatus::withCode(1));
   EXPECT_NE(run.screen.find("Device unavailable in line"), std::string::npos) << run.screen;
   EXPECT_TRUE(run.terminalRestored);
   unlink(fifo.c_str());
@@ -255,7 +255,7 @@ TEST(Printer, FifoWhoseReaderGoesAway) {
   const EchoRun run = runWithEcho(withPrinter(fifo), openReader, readThenGo);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(run.status);
-  EXPECT_EQ(*run.status, ExitStatus::withCode(0));
+  EXPECT_EQ(*run.status, ExitStatus::withCode(1));
   EXPECT_NE(run.screen.find("Device I/O error in line"), std::string::npos) << run.screen;
   EXPECT_TRUE(run.terminalRestored);
   unlink(fifo.c_str());

@@ -82,9 +82,9 @@ TEST(Valgrind, RedirectedRunsAreClean) {
   };
   const Case cases[] = {
       {"complete", "145\r\n145.6\r\n", StdoutMode::capture, 0},
-      {"rejected_and_past_end", "abc\r1e39\r145%\r\x01\r145.6", StdoutMode::capture, 0},
+      {"rejected_and_past_end", "abc\r1e39\r145%\r\x01\r145.6", StdoutMode::capture, 1},
       {"break", "12\x03", StdoutMode::capture, 0},
-      {"overflow", "3E38\r\r", StdoutMode::capture, 0},
+      {"overflow", "3E38\r\r", StdoutMode::capture, 1},
       {"disk_full", "145\r\n145.6\r\n", StdoutMode::devFull, 1},
   };
   for (const Case& c : cases) {

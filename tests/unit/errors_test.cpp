@@ -23,7 +23,6 @@ namespace dmcal::test {
 namespace {
 
 constexpr Key kCtrlP = Key::character(0x10);
-
 struct OverflowCase {
   const char* rx;
   const char* tx;
@@ -43,7 +42,7 @@ TEST(OverflowReport, AddressLiesInTheStatementNamed) {
     SCOPED_TRACE(c.rx + std::string(" / ") + c.tx);
     Console fx;
     fx.redirect(std::string(c.rx) + "\r\n" + c.tx + "\r\n");
-    EXPECT_EQ(fx.run(), 0);
+    EXPECT_EQ(fx.run(), kReportedErrorStatus);
     const std::string& out = fx.platform.stdoutBytes;
     const std::string lastRow = " \r\n";  // statement 24
     const std::size_t reportStart = out.rfind(lastRow) + lastRow.size();
@@ -61,7 +60,7 @@ TEST(OverflowReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
     fx.platform.type(std::string(c.rx) + "\r" + c.tx + "\r");
     fx.platform.pauseTyping();
     fx.platform.type("k");
-    EXPECT_EQ(fx.run(), 0);
+    EXPECT_EQ(fx.run(), kReportedErrorStatus);
     EXPECT_EQ(fx.row(4), "");  // the report starts at column 1 and still begins with CR LF
     EXPECT_EQ(maskAddress(fx.row(5)), reportLine("Overflow", c.line));
     EXPECT_EQ(fx.row(6), "");
@@ -83,13 +82,13 @@ TEST(Report, StartUpFailureIsTheMessageAloneWithNoKeyWait) {
       Console fx;
       fx.redirect("");
       fx.start();
-      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), 0);
+      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
       EXPECT_EQ(fx.platform.stdoutBytes, "\r\n" + c.text + "\r\n");
     }
     {
       Console fx;  // console in and out, and no key for a wait
       fx.start();
-      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), 0);
+      EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
       EXPECT_EQ(fx.row(1), "");
       EXPECT_EQ(fx.row(2), c.text);
       EXPECT_EQ(fx.row(3), "");
@@ -170,7 +169,7 @@ TEST(Report, FormFollowsTheClassOfTheCode) {
     fx.redirect("");
     fx.start(*c.module);
     fx.state.faultOffset = c.offset;
-    EXPECT_EQ(statusOf([&] { raiseError(c.code); }), 0);
+    EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
     unsigned offset = 0;
     EXPECT_EQ(maskAddress(fx.platform.stdoutBytes, &offset), "\r\n" + c.body + "\r\n");
     if (c.code < 0x9800) {
@@ -263,7 +262,7 @@ TEST(PrinterEcho, AFailingPrinterEndsTheRunWithTheReportForThePrintingStatement)
     fx.platform.strike(kCtrlP, KeyRole::echo);
     fx.platform.pauseTyping();
     fx.platform.type("k");
-    EXPECT_EQ(fx.run(), 0);
+    EXPECT_EQ(fx.run(), kReportedErrorStatus);
     // Statement 2 ends an empty line: its CR is the first echoed byte.
     EXPECT_EQ(maskAddress(fx.row(3)), reportLine(c.message, 2));
     EXPECT_EQ(fx.row(5), kHitAnyKey);

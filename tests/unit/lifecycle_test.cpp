@@ -72,7 +72,7 @@ TEST(StartUp, SetsRoundToNearestAndARaisedErrorSetsItAgain) {
   fx.start();
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   std::fesetround(FE_DOWNWARD);
-  EXPECT_EQ(statusOf([] { raiseError(error::overflow); }), 0);
+  EXPECT_EQ(statusOf([] { raiseError(error::overflow); }), kReportedErrorStatus);
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 }
 
@@ -94,7 +94,7 @@ TEST(StartUp, VersionChecksStopOnlyBelowTheirLimits) {
     Console fx;
     fx.redirect("");
     fx.start();
-    EXPECT_EQ(statusOf([] { checkRequiredVersion({2, 1}); }), 0);
+    EXPECT_EQ(statusOf([] { checkRequiredVersion({2, 1}); }), kReportedErrorStatus);
     EXPECT_EQ(fx.platform.stdoutBytes, "\r\nRequires DOS 2.10 or later\r\n");
   }
 }
@@ -105,7 +105,7 @@ TEST(StartUp, StringSpaceCheckStopsOnlyWhenTheStackReachesPastTheDataArea) {
   fx.start();
   EXPECT_EQ(statusOf([] { checkStringSpace(layOutDataArea(sizeof(Runtime))); }), kNotEnded);
   EXPECT_EQ(statusOf([] { checkStringSpace({0x10000, 0x10000}); }), kNotEnded);
-  EXPECT_EQ(statusOf([] { checkStringSpace({0x10001, 0x10000}); }), 0);
+  EXPECT_EQ(statusOf([] { checkStringSpace({0x10001, 0x10000}); }), kReportedErrorStatus);
   EXPECT_EQ(fx.platform.stdoutBytes, "\r\nOut of memory\r\n");
 }
 
@@ -262,7 +262,7 @@ TEST(KeyWait, EndsOnTheFirstFreshKeyWhateverItIs) {
     fx.platform.type("1E37\r145\r");
     fx.platform.pauseTyping();
     c.keys(fx.platform);
-    EXPECT_EQ(fx.run(), 0);
+    EXPECT_EQ(fx.run(), kReportedErrorStatus);
     EXPECT_EQ(fx.platform.scriptLeft(), 0u);
     EXPECT_EQ(fx.state.out.cursorRow, 8);
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "console/errors/errors.h"
 #include "console/lineedit/line_editor.h"
 #include "support/console_fixture.h"
 
@@ -84,7 +85,7 @@ TEST(RedirectedInput, AGroupPastTheLimitIsRefusedWithOneBell) {
 TEST(RedirectedInput, TheEndOfInputRaisesError62AndLosesTheLine) {
   Console console({.consoleIn = false, .consoleOut = false});
   console.platform.stdinBytes = "145\n";
-  EXPECT_EQ(editUntilRunEnds(), 0);
+  EXPECT_EQ(editUntilRunEnds(), kReportedErrorStatus);
   const std::string& out = console.platform.stdoutBytes;
   EXPECT_EQ(out.substr(0, 24), "\r\nInput past end of file");
   EXPECT_EQ(out.find("145"), std::string::npos);
@@ -96,7 +97,7 @@ TEST(RedirectedInput, OnTheConsoleTheReportFollowsTheTextReadSoFar) {
   console.platform.stdinBytes =
       "12345"
       "\x0B";
-  EXPECT_EQ(editUntilRunEnds(), 0);
+  EXPECT_EQ(editUntilRunEnds(), kReportedErrorStatus);
   EXPECT_EQ(console.row(1), "12345");
   EXPECT_EQ(console.row(2).substr(0, 22), "Input past end of file");
 }

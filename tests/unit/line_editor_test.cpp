@@ -416,7 +416,7 @@ TEST(LineEditor, APrinterFailureAtEnterIsReportedAfterTheText) {
   openAfterPrompt();
   console.state.printerEcho = true;
   console.platform.printerFailure = error::deviceTimeout;
-  EXPECT_EQ(runUntilEnd({"145", kHome, "\r"}, console), 0);
+  EXPECT_EQ(runUntilEnd({"145", kHome, "\r"}, console), kReportedErrorStatus);
   EXPECT_EQ(console.row(1), "? 145");
   EXPECT_EQ(console.row(2).substr(0, 14), "Device timeout");
 }

@@ -349,7 +349,7 @@ TEST(TerminalMirror, CursorShapesAndTheEndOfTheRun) {
       {CursorShape::block, "\x1b[2 q"},
       {CursorShape::hidden, "\x1b[?25l"},
       {CursorShape::block, "\x1b[?25h"},
-      {CursorShape::terminalDefault, "\x1b[0 q"},
+      {CursorShape::terminalDefault, "\x1b[0 q\x1b[?25h"},
   };
   f.grid.cursorRow = 2;
   f.grid.cursorColumn = 5;

@@ -1,11 +1,7 @@
+#include "console/errors/arithmetic_unit.h"
 #include "console/errors/errors.h"
 #include "console/errors/message_table.h"
 #include "console/errors/report.h"
-// A raised error never returns: the report ends the run through terminateRun, and the arithmetic
-// unit is reset for it. Both belong to the lifecycle, which itself raises errors, so this is the
-// one place where the reporter calls up into the layer that uses it.
-#include "console/lifecycle/arithmetic_unit.h"
-#include "console/lifecycle/lifecycle.h"
 #include "console/runtime.h"
 
 namespace dmcal {
@@ -21,10 +17,16 @@ void resetStatementState() {
 }
 
 void writeBytes(std::string_view text) {
-  for (char c : text) writeStdByte(static_cast<std::uint8_t>(c));
+  const RunEnding& ending = *runtime().ending;
+  for (char c : text) ending.writeStdByte(static_cast<std::uint8_t>(c));
 }
 
 }  // namespace
+
+void terminateRun(int status) {
+  runtime().ending->finish(status);
+  throw RunEnded{status};
+}
 
 void writeMessage(std::uint16_t code) {
   writeBytes(messageText(code));
@@ -35,18 +37,20 @@ void raiseError(std::uint16_t code) {
   const std::uint16_t faultOffset = rt.faultOffset;
   rt.errorCode = code;
   resetStatementState();
-  // The report always begins on a line of its own, even at column 1.
-  writeNewline();
+  // A raised error never returns: the report ends the run. It always begins on a line of its
+  // own, even at column 1.
+  const RunEnding& ending = *rt.ending;
+  ending.writeNewline();
   writeBytes(reportBody(code, faultOffset));
-  writeNewline();
-  terminateRun(0);
+  ending.writeNewline();
+  terminateRun(kReportedErrorStatus);
 }
 
 void fatalStop(std::uint16_t code) {
   writeMessage(message::runtimeErrorPrefix);
   writeMessage(code);
   runtime().errorCode = 0;
-  terminateRun(255);
+  terminateRun(kFatalStatus);
 }
 
 }  // namespace dmcal

@@ -2,8 +2,6 @@
 // result that a script could take for a good one.
 #include "console/errors/errors.h"
 #include "console/errors/report.h"
-// A failed stream write ends the run like any raised error, through the lifecycle's terminateRun.
-#include "console/lifecycle/lifecycle.h"
 #include "console/runtime.h"
 
 namespace dmcal {

@@ -10,6 +10,7 @@ namespace dmcal {
 
 struct ModuleHeader;
 class Platform;
+class RunEnding;
 
 // Brings the run-time up on `host` for the module; returns when statement 1 may run.
 void startUp(Platform& host, const ModuleHeader& module);
@@ -34,8 +35,9 @@ void pollKeyEvents();
 
 [[noreturn]] void endProgram();
 [[noreturn]] void stopOnBreak();
-// Ends the run with `status`: the key wait after a report on the console, the restores, the end.
-[[noreturn]] void terminateRun(int status);
+// The reporter's way to the direct console output and to the end of the run; start-up installs
+// it in the run's state.
+const RunEnding& runEnding();
 
 // Direct console output: to standard output, redirected or not, byte by byte.
 void writeStdByte(std::uint8_t byte);

@@ -1,13 +1,37 @@
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
+#include "console/errors/arithmetic_unit.h"
+#include "console/errors/errors.h"
 #include "console/errors/module_header.h"
-#include "console/lifecycle/arithmetic_unit.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/lifecycle/startup_checks.h"
 #include "console/runtime.h"
 
 namespace dmcal {
 namespace {
+
+// NO87 turns the coprocessor off; a value that is not blank is shown before the first statement.
+void echoNo87() {
+  const char* value = std::getenv("NO87");
+  if (value == nullptr) return;
+  std::string_view text(value);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  if (!text.empty()) {
+    for (char c : text) writeStdByte(static_cast<std::uint8_t>(c));
+    writeStdByte(0x0D);
+    writeStdByte(0x0A);
+  }
+}
+
+// With or without NO87 this host computes with the processor's own binary32 and binary64
+// arithmetic, so a unit that refused its rounding cannot be replaced by another one: the run
+// stops with the fatal report R6002.
+void startArithmeticUnit(bool environmentSet) {
+  echoNo87();
+  if (!environmentSet) fatalStop(message::floatingPointNotLoaded);
+}
 
 // The console's screen state: W and H from the display, the cursor where the display left it,
 // moved up into the text window when it stands on the bottom row.
@@ -26,6 +50,7 @@ void startUp(Platform& host, const ModuleHeader& module) {
   rt.platform = &host;
   rt.events = &host.events();
   rt.module = &module;
+  rt.ending = &runEnding();
 
   checkUsableVersion(kHostVersion);
   const DataArea area = layOutDataArea(sizeof(Runtime));

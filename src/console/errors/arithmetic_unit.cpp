@@ -1,6 +1,17 @@
+#include "console/errors/arithmetic_unit.h"
+
+#include <cfenv>
+
 #include "console/errors/errors.h"
 
 namespace dmcal {
+
+// Overflow, invalid operation and division by zero are not trapped: the store into a Single
+// checks its value and raises the fault itself, so only the rounding needs setting here.
+bool setArithmeticEnvironment() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  return std::fesetround(FE_TONEAREST) == 0 && std::fegetround() == FE_TONEAREST;
+}
 
 std::uint16_t fpFaultToError(std::uint8_t kind) {
   // Indexed by kind - 0x81: invalid operation, denormal operand, division by zero, overflow,
