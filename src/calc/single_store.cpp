@@ -1,7 +1,7 @@
 #include "calc/single_store.h"
 
 #include "calc/diode_arithmetic.h"
-#include "console/errors/arithmetic_unit.h"
+#include "console/errors/errors.h"
 
 namespace dmcal {
 namespace {

@@ -1,4 +1,6 @@
 // Start-up, the statement hook with its keyboard events, and the ways a run ends.
+#include "console/lifecycle/lifecycle.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -7,7 +9,6 @@
 
 #include "calc/texts.h"
 #include "console/errors/errors.h"
-#include "console/lifecycle/startup_checks.h"
 #include "console/output/console_output.h"
 #include "support/console_fixture.h"
 #include "support/report_text.h"

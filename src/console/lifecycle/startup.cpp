@@ -2,11 +2,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/errors/arithmetic_unit.h"
+#include "console/bytestring.h"
 #include "console/errors/errors.h"
 #include "console/errors/module_header.h"
 #include "console/lifecycle/lifecycle.h"
-#include "console/lifecycle/startup_checks.h"
 #include "console/runtime.h"
 
 namespace dmcal {
@@ -20,8 +19,8 @@ void echoNo87() {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   if (!text.empty()) {
     for (char c : text) writeStdByte(static_cast<std::uint8_t>(c));
-    writeStdByte(0x0D);
-    writeStdByte(0x0A);
+    writeStdByte(kCR);
+    writeStdByte(kLF);
   }
 }
 
@@ -44,6 +43,20 @@ void setUpConsole(Runtime& rt, const ScreenGrid& grid) {
 }
 
 }  // namespace
+
+void checkUsableVersion(PlatformVersion version) {
+  if (version.major < 2) throw RunEnded{0};
+}
+
+void checkRequiredVersion(PlatformVersion version) {
+  if (version.major < 2 || (version.major == 2 && version.minor < 10)) {
+    raiseError(message::requiresDos210);
+  }
+}
+
+void checkStringSpace(const DataArea& area) {
+  if (area.end < area.stackTop) raiseError(message::startupOutOfMemory);
+}
 
 void startUp(Platform& host, const ModuleHeader& module) {
   Runtime& rt = runtime();
