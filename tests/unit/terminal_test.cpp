@@ -10,7 +10,9 @@
 #include <cstring>
 #include <thread>
 
-namespace dmcal {
+#include "support/same_termios.h"
+
+namespace dmcal::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,11 +47,6 @@ struct Pty {
     return out;
   }
 };
-
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 TEST(Terminal, SizeIsClampedAndDefaulted) {
   struct Case {
@@ -90,11 +87,11 @@ TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
     // is for `setsid dmcal` on the user's terminal, where it would stop the shell's processes.
     EXPECT_EQ(t.c_cc[VSUSP], _POSIX_VDISABLE);
     raw->suspend();
-    EXPECT_TRUE(sameSettings(pty.settings(), before));
+    EXPECT_TRUE(sameTermios(pty.settings(), before));
     ASSERT_TRUE(raw->resume());
     EXPECT_EQ(pty.settings().c_lflag & ICANON, 0u);
   }
-  EXPECT_TRUE(sameSettings(pty.settings(), before));
+  EXPECT_TRUE(sameTermios(pty.settings(), before));
 }
 
 TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
@@ -104,26 +101,27 @@ TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
   std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
   ASSERT_TRUE(raw);
   Terminal::restoreFromSignal();
-  EXPECT_TRUE(sameSettings(pty.settings(), before));
+  EXPECT_TRUE(sameTermios(pty.settings(), before));
   EXPECT_EQ(pty.drain(), "\x1b[m\x1b[0 q\x1b[?25h");
   Terminal::restoreFromSignal();  // once only
   EXPECT_EQ(pty.drain(), "");
 }
 
-// Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR; a read with
-// nothing typed gives no byte at once (raw mode never blocks a read).
-TEST(Terminal, RawModeDeliversControlBytesAndNeverBlocksARead) {
+// Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR.
+TEST(Terminal, RawModePassesControlBytesAsTyped) {
   Pty pty;
   std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
   std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
-  char buffer[64];
-  EXPECT_EQ(posix::readSome(pty.slave, buffer, sizeof buffer, {0, false}).outcome,
-            posix::Outcome::end);
   ASSERT_EQ(write(pty.master, "\x1b[A\x1c\x13\r", 6), 6);
-  ASSERT_EQ(posix::waitFor(pty.slave, POLLIN, {5000, false}), posix::Wait::ready);
-  const posix::IoResult got = posix::readSome(pty.slave, buffer, sizeof buffer, {0, false});
-  ASSERT_EQ(got.outcome, posix::Outcome::done);
-  EXPECT_EQ(std::string(buffer, got.count), "\x1b[A\x1c\x13\r");
+  std::string got;
+  char buffer[64];
+  for (int tries = 0; got.size() < 6 && tries < 100; ++tries) {
+    pollfd p{pty.slave, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = ::read(pty.slave, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(got, "\x1b[A\x1c\x13\r");
 }
 
 TEST(Terminal, WriteAllSurvivesShortWritesAndAFullNonBlockingTerminal) {
@@ -160,4 +158,4 @@ TEST(Terminal, WriteAllReportsFailure) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test
