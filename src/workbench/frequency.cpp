@@ -12,8 +12,6 @@
 namespace dmcal::workbench {
 namespace {
 
-constexpr std::uint8_t kOverflow = 6;
-constexpr std::uint8_t kTypeMismatch = 13;
 // The 15 bits hold codes 0 to 65535 (bit 0, the lowest 5 kHz step, has no diode).
 constexpr float kLargestCode = 65535.0f;
 // 21.40 MHz in 5 kHz steps: where the RX code starts.
@@ -79,8 +77,8 @@ Reading readFrequency(std::string_view text) {
   line[text.size()] = 0;
   std::size_t position = 0;
   const NumberItem item = readNumberItem(line, position);
-  if (item.error == kOverflow) return {0.0f, "Overflow"};
-  if (item.error == kTypeMismatch) return {0.0f, "Type mismatch"};
+  if (item.error == NumberItem::kOverflow) return {0.0f, "Overflow"};
+  if (item.error == NumberItem::kTypeMismatch) return {0.0f, "Type mismatch"};
   if (item.error != 0 || item.terminator != 0) return {0.0f, "not a number"};
   return {item.value, nullptr};
 }

@@ -5,6 +5,7 @@
 // terminfo does not know, or none, gets the xterm-compatible sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -31,6 +32,47 @@ bool atPrompt(PtySession& run, const std::string& typed = "") {
            (typed.empty() && s.rowText(s.cursorRow()) == "?" && s.cursorColumn() == 3);
   });
 }
+
+// The cursor-shape sequences a run may send to `term` (Ss with each shape's number, and Se; the
+// xterm-compatible ones where terminfo has no entry), and the one the run ends with: the
+// terminal's own shape, Ss with 0 (Se can be a fixed shape: xterm's is the steady block), Se only
+// where there is no Ss, none where there is neither.
+struct CursorShapes {
+  std::vector<std::string> all;
+  std::string atEnd;
+  std::string shown;  // cnorm, after it
+
+  static CursorShapes of(const std::string& term, bool known) {
+    CursorShapes s;
+    for (int n = 0; n <= 6; ++n) {
+      s.all.push_back(known ? EntrySequences::withParameter(term, "Ss", n)
+                            : "\x1b[" + std::to_string(n) + " q");
+    }
+    s.atEnd = s.all.front();
+    if (known) {
+      s.all.push_back(EntrySequences::plain(term, "Se"));
+      if (s.atEnd.empty()) s.atEnd = s.all.back();
+    }
+    std::erase(s.all, "");
+    s.shown = known ? EntrySequences::plain(term, "cnorm") : "\x1b[?25h";
+    return s;
+  }
+
+  // The last of them in `log`, "" when there is none; `end` is where it ends.
+  std::string lastIn(const std::string& log, std::size_t& end) const {
+    std::string last;
+    std::size_t lastAt = 0;
+    for (const std::string& sequence : all) {
+      const std::size_t at = log.rfind(sequence);
+      if (at != std::string::npos && (last.empty() || at > lastAt)) {
+        last = sequence;
+        lastAt = at;
+      }
+    }
+    end = lastAt + last.size();
+    return last;
+  }
+};
 
 class TerminalEntries : public ::testing::TestWithParam<const char*> {};
 
@@ -65,6 +107,12 @@ TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
   ASSERT_TRUE(run.termiosAfter());
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true, term), "");
+  const CursorShapes shapes = CursorShapes::of(term, entry.has_value());
+  std::size_t shapeEnd = 0;
+  EXPECT_EQ(shapes.lastIn(run.rawLog(), shapeEnd), shapes.atEnd);
+  if (!shapes.atEnd.empty()) {
+    EXPECT_NE(run.rawLog().find(shapes.shown, shapeEnd), std::string::npos);
+  }
 
   const std::vector<std::string> result = goldenRows("result_145_145.6.txt");
   if (teletype) {
@@ -86,9 +134,70 @@ TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
   std::printf("TERM=%s: %zu bytes for the whole run\n", term.c_str(), run.bytesReceived());
 }
 
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// On a terminal without cursor addressing the log is all the user has: each line typed, in a
+// write of its own or with the whole input in one, is in it once, in order, before the result
+// screen, however little time the run had to show it before the screen was cleared.
+TEST(TeletypeLog, EveryTypedLineIsKeptOnceAndInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> writes;  // each sent once the run waits on a prompt
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a line a write", {"145\r", "145.6\r"}, {"? 145", "? 145.6"}},
+      {"the whole input in one write", {"145\r145.6\r"}, {"? 145", "? 145.6"}},
+      {"a line that is no number first",
+       {"abc\r145\r145.6\r"},
+       {"? abc", "Redo from start", "? 145", "? 145.6"}},
+  };
+  std::vector<std::string> result;
+  for (const std::string& row : goldenRows("result_145_145.6.txt")) {
+    if (!row.empty()) result.push_back(row);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.path = DMCAL_BINARY;
+    options.env = {{"LC_ALL", "C.UTF-8"}, {"TERM", "dumb"}};
+    PtySession run(options);
+    // Each write waits for a prompt the log has not shown before.
+    std::size_t prompts = 0;
+    for (const std::string& write : c.writes) {
+      ++prompts;
+      ASSERT_TRUE(run.waitFor(
+          [&](const PtySession& s) { return countOf(s.rawLog(), "\r\n? ") >= prompts; }));
+      ASSERT_TRUE(atPrompt(run));
+      run.send(write);
+    }
+    const auto status = run.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, ExitStatus::withCode(0));
+
+    EmulatedScreen log(200, 80);
+    log.feed(run.rawLog());
+    const std::vector<std::string> rows = log.nonBlankRows();
+    auto at = rows.begin();
+    for (const std::string& line : c.lines) {
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), line), 1) << line;
+      at = std::find(at, rows.end(), line);
+      ASSERT_NE(at, rows.end()) << line << " in order";
+    }
+    // The result screen's rows follow the last line typed.
+    EXPECT_TRUE(std::equal(result.begin(), result.end(), at + 1, rows.end()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, TerminalEntries,
-                         ::testing::Values("xterm-256color", "screen", "linux", "vt100", "dumb",
-                                           "dmcal-unknown-terminal", ""),
+                         ::testing::Values("xterm", "xterm-256color", "tmux-256color", "screen",
+                                           "linux", "vt100", "dumb", "dmcal-unknown-terminal", ""),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = *info.param ? info.param : "unset";
                            for (char& c : name) {

@@ -7,9 +7,9 @@
 #include <random>
 #include <sstream>
 
-#include "../support/json_reader.h"
-#include "../support/scratch_directory.h"
-#include "process_run.h"
+#include "support/json_reader.h"
+#include "support/process_run.h"
+#include "support/scratch_directory.h"
 
 namespace dmcal::test {
 namespace {
