@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "workbench/shown_text.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::workbench {
 namespace {
@@ -20,7 +20,7 @@ constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {nullptr, 0, nullptr, 0}};
 
 std::string optionName(const char* argument) {
-  const std::string text = shown(argument);
+  const std::string text = printable(argument);
   return text.substr(0, text.find('='));
 }
 
@@ -33,7 +33,7 @@ std::string getoptError(int result, char** argv) {
                ? "option '" + optionName(argument) + "' requires an argument"
                : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
   }
-  if (optopt == 0) return "unrecognized option '" + shown(argument) + "'";
+  if (optopt == 0) return "unrecognized option '" + printable(argument) + "'";
   if (optopt >= kList) return "option '" + optionName(argument) + "' doesn't allow an argument";
   return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
 }
@@ -57,48 +57,67 @@ FormShape shapeOf(Form form) {
   return {0, ""};
 }
 
+// One option as getopt_long returned it, taken into `request`; the usage error it makes, or
+// empty.
+std::string takeOption(int result, char** argv, Request& request, int& forms) {
+  switch (result) {
+    case 'f':
+      if (const auto format = formatNamed(optarg)) {
+        request.format = *format;
+        return {};
+      }
+      return "invalid format '" + printable(optarg) + "' (one of table, bits, csv, json)";
+    case kList:
+      request.listFile = optarg;
+      request.form = Form::list;
+      break;
+    case kDecode:
+      request.form = Form::decode;
+      break;
+    case kChange:
+      request.form = Form::change;
+      break;
+    default:
+      return getoptError(result, argv);
+  }
+  ++forms;
+  return {};
+}
+
+// What is wrong with the whole request, or empty.
+std::string shapeError(const Request& request, int forms) {
+  if (forms > 1) return "--list, --decode and --change are separate forms; give one";
+  if (request.operands.size() != shapeOf(request.form).operands) {
+    return shapeOf(request.form).usage;
+  }
+  if (request.format == Format::bits &&
+      (request.form == Form::decode || request.form == Form::change)) {
+    return "--format=bits is for RX TX and --list";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::optional<Format> formatNamed(std::string_view name) {
+  if (name == "table") return Format::table;
+  if (name == "bits") return Format::bits;
+  if (name == "csv") return Format::csv;
+  if (name == "json") return Format::json;
+  return std::nullopt;
+}
 
 ParsedOptions parseOptions(int argc, char** argv) {
   ParsedOptions parsed;
-  Request& request = parsed.request;
   int forms = 0;
   opterr = 0;  // the messages are ours
   optind = 0;  // a full new scan
   for (int result; (result = getopt_long(argc, argv, ":f:", kOptions, nullptr)) != -1;) {
-    switch (result) {
-      case 'f':
-        if (const auto format = formatNamed(optarg)) {
-          request.format = *format;
-        } else {
-          parsed.usageError =
-              "invalid format '" + shown(optarg) + "' (one of table, bits, csv, json)";
-          return parsed;
-        }
-        break;
-      case kList:
-        request.form = Form::list, request.listFile = optarg, ++forms;
-        break;
-      case kDecode:
-        request.form = Form::decode, ++forms;
-        break;
-      case kChange:
-        request.form = Form::change, ++forms;
-        break;
-      default:
-        parsed.usageError = getoptError(result, argv);
-        return parsed;
-    }
+    parsed.usageError = takeOption(result, argv, parsed.request, forms);
+    if (!parsed.usageError.empty()) return parsed;
   }
-  for (int i = optind; i < argc; ++i) request.operands.emplace_back(argv[i]);
-  if (forms > 1) {
-    parsed.usageError = "--list, --decode and --change are separate forms; give one";
-  } else if (request.operands.size() != shapeOf(request.form).operands) {
-    parsed.usageError = shapeOf(request.form).usage;
-  } else if (request.format == Format::bits &&
-             (request.form == Form::decode || request.form == Form::change)) {
-    parsed.usageError = "--format=bits is for RX TX and --list";
-  }
+  for (int i = optind; i < argc; ++i) parsed.request.operands.emplace_back(argv[i]);
+  parsed.usageError = shapeError(parsed.request, forms);
   return parsed;
 }
 

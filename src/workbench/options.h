@@ -1,12 +1,18 @@
-// The command line of the workbench forms, read with getopt_long.
+// The command line of the workbench forms, read with getopt_long: the form, the output format
+// and the operands.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "workbench/format.h"
-
 namespace dmcal::workbench {
+
+enum class Format : unsigned char { table, bits, csv, json };
+
+// The format a --format argument names.
+std::optional<Format> formatNamed(std::string_view name);
 
 enum class Form : unsigned char { pair, list, decode, change };
 

@@ -5,9 +5,10 @@
 
 #include <fstream>
 
-#include "golden_file.h"
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
@@ -143,7 +144,7 @@ TEST(InteractiveRun, EachEndingHasItsStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ending);
     PtyOptions options = utf8Terminal();
-    const std::string input = ::testing::TempDir() + "dmcal_status_input";
+    const std::string input = tempDir() + "dmcal_status_input";
     if (!c.stdinBytes.empty()) {
       std::ofstream(input, std::ios::binary) << c.stdinBytes;
       options.stdinFile = input;
