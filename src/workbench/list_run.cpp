@@ -50,10 +50,14 @@ class Reporter {
 
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
                     ChannelLayout layout) {
+  ChannelWriter writer(out, layout);
+  return runList(source, name, writer, err);
+}
+
+ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& writer, Sink& err) {
   ListSummary summary;
   Reporter reporter(name, err);
   LineReader reader(source);
-  ChannelWriter writer(out, layout);
   writer.begin();
   Line line;
   for (long number = 1; reader.next(line); ++number) {
@@ -78,7 +82,7 @@ ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& 
       continue;
     }
     for (const std::string& warning : channel.warnings) reporter.report(number, warning);
-    writer.write(channel.result, trimmed(rest));
+    writer.write(channel, trimmed(rest));
     ++summary.channels;
   }
   summary.readError = reader.error();

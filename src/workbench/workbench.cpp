@@ -12,6 +12,7 @@
 #include "workbench/display.h"
 #include "workbench/list_run.h"
 #include "workbench/options.h"
+#include "workbench/picture_forms.h"
 #include "workbench/result_table.h"
 #include "workbench/shown_text.h"
 
@@ -25,6 +26,8 @@ constexpr int kUsage = 2;
 
 class Run {
  public:
+  explicit Run(PictureForms& pictures) : pictures_(pictures) {}
+
   int usage(const std::string& message) {
     err_.write("dmcal: " + message + "\nTry 'dmcal --help' for more information.\n");
     return kUsage;
@@ -32,6 +35,15 @@ class Run {
   void say(const std::string& message) { err_.write("dmcal: " + message + '\n'); }
 
   int perform(const Request& request) {
+    if (request.picture == PictureFormat::none) return form(request);
+    if (!pictures_.begin(request, err_)) return kUsage;
+    picture_ = true;
+    const int status = form(request);
+    if (!pictures_.end(status != kUsage && !incomplete_, err_) && status == kDone) return kBadData;
+    return status;
+  }
+
+  int form(const Request& request) {
     switch (request.form) {
       case Form::pair:
         return pair(request);
@@ -59,20 +71,21 @@ class Run {
  private:
   // A channel from the command line: a bad frequency is a usage error; warnings are said.
   bool channel(const std::string& rx, const std::string& tx, const char* rxName, const char* txName,
-               DiodeResult& result, int& status) {
-    const ChannelInput input = channelFrom(rx, tx, rxName, txName);
+               ChannelInput& input, int& status) {
+    input = channelFrom(rx, tx, rxName, txName);
     if (!input.error.empty()) return status = usage(input.error), false;
     for (const std::string& warning : input.warnings) say(warning);
-    result = input.result;
     return true;
   }
 
   int pair(const Request& request) {
-    DiodeResult result;
+    ChannelInput input;
     int status = kDone;
-    if (!channel(request.operands[0], request.operands[1], "RX", "TX", result, status)) {
+    if (!channel(request.operands[0], request.operands[1], "RX", "TX", input, status)) {
       return status;
     }
+    if (picture_) return pictures_.pair(input), kDone;
+    const DiodeResult& result = input.result;
     if (request.format == Format::table) {
       Display display(environmentCharset());
       out_.write(resultTable(result, display));
@@ -95,9 +108,12 @@ class Run {
     ChannelLayout layout{request.format, true, true, true};
     if (request.format == Format::table) layout.utf8Labels = Display(environmentCharset()).utf8();
     FdSource source(fd);
-    const ListSummary summary = runList(source, request.listFile, out_, err_, layout);
+    ChannelWriter writer(out_, layout);
+    ChannelRows& rows = picture_ ? pictures_.list() : writer;
+    const ListSummary summary = runList(source, request.listFile, rows, err_);
     if (!standardInput) ::close(fd);
     if (summary.readError != 0) {
+      incomplete_ = true;
       say(shown(request.listFile) + ": " + std::strerror(summary.readError));
       return kBadData;
     }
@@ -118,16 +134,20 @@ class Run {
 
   int change(const Request& request) {
     const auto& operands = request.operands;
-    DiodeResult from, to;
+    ChannelInput from, to;
     int status = kDone;
     if (!channel(operands[0], operands[1], "old RX", "old TX", from, status) ||
         !channel(operands[2], operands[3], "new RX", "new TX", to, status)) {
       return status;
     }
-    writeChange(from, to, request.format, out_);
+    if (picture_) return pictures_.change(from, to), kDone;
+    writeChange(from.result, to.result, request.format, out_);
     return kDone;
   }
 
+  PictureForms& pictures_;
+  bool picture_ = false;
+  bool incomplete_ = false;  // the input ended on a read failure
   FdSink out_{STDOUT_FILENO};
   FdSink err_{STDERR_FILENO};
 };
@@ -135,8 +155,8 @@ class Run {
 }  // namespace
 }  // namespace workbench
 
-int runWorkbench(int argc, char** argv) {
-  workbench::Run run;
+int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  workbench::Run run(pictures);
   const workbench::ParsedOptions parsed = workbench::parseOptions(argc, argv);
   if (!parsed.usageError.empty()) return run.finish(run.usage(parsed.usageError));
   return run.finish(run.perform(parsed.request));
