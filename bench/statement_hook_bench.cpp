@@ -4,8 +4,8 @@
 
 #include "calc/main_program.h"
 #include "console/lifecycle/lifecycle.h"
-#include "console/platform/memory_platform.h"
 #include "console/runtime.h"
+#include "support/memory_platform.h"
 
 namespace dmcal {
 namespace {

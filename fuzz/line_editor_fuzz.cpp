@@ -32,8 +32,8 @@
 #include "console/output/screen_writer.h"
 #include "console/platform/keyboard/key_decoder.h"
 #include "console/platform/keyboard/keyboard_handler.h"
-#include "console/platform/memory_platform.h"
 #include "console/runtime.h"
+#include "support/memory_platform.h"
 
 namespace dmcal {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "calc/main_program.h"
 #include "console/lifecycle/lifecycle.h"
-#include "console/platform/memory_platform.h"
 #include "console/runtime.h"
-#include "redirected_stream.h"
+#include "support/memory_platform.h"
+#include "support/redirected_stream.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/platform/screen/iconv_converter.h"
-#include "console/platform/screen/terminal_charset.h"
+#include "text/iconv_converter.h"
+#include "text/terminal_charset.h"
 
 namespace dmcal::workbench {
 

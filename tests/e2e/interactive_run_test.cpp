@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "golden_file.h"
+#include <fstream>
+
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
@@ -103,7 +106,7 @@ TEST(InteractiveRun, CtrlCAfterTypingStopsWithBreakRightAfterTheText) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
 }
 
-TEST(InteractiveRun, OverflowReportWaitsForAKeyThenEndsWithStatusZero) {
+TEST(InteractiveRun, OverflowReportWaitsForAKeyThenEndsWithStatusOne) {
   PtySession run(utf8Terminal());
   ASSERT_TRUE(atRxPrompt(run));
   run.send("3E36\r145\r");
@@ -117,9 +120,48 @@ TEST(InteractiveRun, OverflowReportWaitsForAKeyThenEndsWithStatusZero) {
   EXPECT_EQ(run.rowText(7), "Hit any key to return to system");
   const auto status = pressKeysUntilExit(run);
   ASSERT_TRUE(status);
-  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_EQ(*status, ExitStatus::withCode(1));
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
   EXPECT_TRUE(run.cursorVisible());
+}
+
+// The statuses of the endings at the terminal are those of a redirected run: 0 for a completed
+// run and a break, 1 after a report, with the key wait in between or not.
+TEST(InteractiveRun, EachEndingHasItsStatus) {
+  struct Case {
+    const char* ending;
+    std::string keys;
+    std::string stdinBytes;  // standard input from a file of these bytes, when not empty
+    bool keyWait;
+    int status;
+  };
+  const Case cases[] = {
+      {"complete", "145\r145.6\r", "", false, 0},
+      {"break", "12\x03", "", true, 0},
+      {"overflow report", "3E36\r145\r", "", true, 1},
+      {"input past end report, input redirected", "", "145\n145.6\n", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    PtyOptions options = utf8Terminal();
+    const std::string input = tempDir() + "dmcal_status_input";
+    if (!c.stdinBytes.empty()) {
+      std::ofstream(input, std::ios::binary) << c.stdinBytes;
+      options.stdinFile = input;
+    }
+    PtySession run(options);
+    if (!c.keys.empty()) {
+      ASSERT_TRUE(atRxPrompt(run));
+      run.send(c.keys);
+    }
+    if (c.keyWait) {
+      ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+    }
+    const auto status = c.keyWait ? pressKeysUntilExit(run) : run.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, ExitStatus::withCode(c.status));
+    EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+  }
 }
 
 TEST(InteractiveRun, EndingSignalsRestoreTheTerminalAndEndByThatSignal) {

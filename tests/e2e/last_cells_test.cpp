@@ -23,9 +23,10 @@ TEST(LastCells, ExitCursorStandsBelowTheKeyWaitTextAfterAWrap) {
     const char* name;
     int columns;
     std::string keys;
+    int status;
   };
-  for (const Case& c : {Case{"break after 74 bytes", 80, std::string(74, '7') + "\x03"},
-                        Case{"overflow report at 40 columns", 40, "3E36\r145\r"}}) {
+  for (const Case& c : {Case{"break after 74 bytes", 80, std::string(74, '7') + "\x03", 0},
+                        Case{"overflow report at 40 columns", 40, "3E36\r145\r", 1}}) {
     SCOPED_TRACE(c.name);
     PtySession run(utf8Terminal(25, c.columns));
     ASSERT_TRUE(run.waitForText("?"));
@@ -33,7 +34,7 @@ TEST(LastCells, ExitCursorStandsBelowTheKeyWaitTextAfterAWrap) {
     ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
     const auto status = pressKeysUntilExit(run);
     ASSERT_TRUE(status);
-    EXPECT_EQ(*status, ExitStatus::withCode(0));
+    EXPECT_EQ(*status, ExitStatus::withCode(c.status));
     const int keyWaitRow = rowWith(run, "Hit any key to return to system");
     ASSERT_GT(keyWaitRow, 0);
     EXPECT_EQ(run.cursorRow(), keyWaitRow + 1);

@@ -1,15 +1,16 @@
 // Whole runs of the real binary on random standard input: streams of every byte value with CR
-// at random places, from a few bytes to megabytes. Every run has to end by itself, with status 0,
-// nothing on standard error and a well-formed output stream. The seed is fixed; a failing input
-// is saved so that it can be run again by hand.
+// at random places, from a few bytes to megabytes. Every run has to end by itself, with nothing on
+// standard error, a well-formed output stream and the status of the way the stream ends. The seed
+// is fixed; a failing input is saved so that it can be run again by hand.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <random>
 
-#include "../support/redirected_stream.h"
-#include "process_run.h"
+#include "support/process_run.h"
+#include "support/redirected_stream.h"
+#include "support/scratch_directory.h"
 
 namespace dmcal::test {
 namespace {
@@ -75,9 +76,14 @@ std::string generate(const Profile& profile, std::mt19937_64& rng) {
 }
 
 std::string saveInput(const std::string& input, const std::string& name) {
-  const std::string path = ::testing::TempDir() + "dmcal_random_input_" + name;
+  const std::string path = tempDir() + "dmcal_random_input_" + name;
   std::ofstream(path, std::ios::binary) << input;
   return path;
+}
+
+// A completed run and a break succeed; a run that ends on a report has failed.
+int statusOf(RunEnding ending) {
+  return ending == RunEnding::complete || ending == RunEnding::breakStop ? 0 : 1;
 }
 
 TEST(RandomInput, EveryRunEndsByItselfWithAWellFormedStream) {
@@ -91,7 +97,7 @@ TEST(RandomInput, EveryRunEndsByItselfWithAWellFormedStream) {
       const ProcessResult run = runProcess(dmcalWithInput(input));
       std::string where = profile.name;
       where.append(", run ").append(std::to_string(runNumber));
-      if (!run.status || *run.status != ExitStatus::withCode(0) || !run.err.empty()) {
+      if (!run.status || !run.status->exited || !run.err.empty()) {
         ADD_FAILURE() << where << ": "
                       << (run.status ? toString(*run.status) : std::string("hung, killed"))
                       << ", stderr \"" << run.err << "\"; input saved to "
@@ -101,6 +107,12 @@ TEST(RandomInput, EveryRunEndsByItselfWithAWellFormedStream) {
       const StreamCheck check = checkRedirectedStream(run.out);
       if (!check.ok() || check.ending == RunEnding::none) {
         ADD_FAILURE() << where << ": " << check.error << "; input saved to "
+                      << saveInput(input, std::to_string(runNumber));
+        continue;
+      }
+      if (*run.status != ExitStatus::withCode(statusOf(check.ending))) {
+        ADD_FAILURE() << where << ": " << toString(*run.status) << " after a run that ended as "
+                      << toString(check.ending) << "; input saved to "
                       << saveInput(input, std::to_string(runNumber));
         continue;
       }

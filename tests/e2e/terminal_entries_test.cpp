@@ -32,6 +32,47 @@ bool atPrompt(PtySession& run, const std::string& typed = "") {
   });
 }
 
+// The cursor-shape sequences a run may send to `term` (Ss with each shape's number, and Se; the
+// xterm-compatible ones where terminfo has no entry), and the one the run ends with: the
+// terminal's own shape, Ss with 0 (Se can be a fixed shape: xterm's is the steady block), Se only
+// where there is no Ss, none where there is neither.
+struct CursorShapes {
+  std::vector<std::string> all;
+  std::string atEnd;
+  std::string shown;  // cnorm, after it
+
+  static CursorShapes of(const std::string& term, bool known) {
+    CursorShapes s;
+    for (int n = 0; n <= 6; ++n) {
+      s.all.push_back(known ? EntrySequences::withParameter(term, "Ss", n)
+                            : "\x1b[" + std::to_string(n) + " q");
+    }
+    s.atEnd = s.all.front();
+    if (known) {
+      s.all.push_back(EntrySequences::plain(term, "Se"));
+      if (s.atEnd.empty()) s.atEnd = s.all.back();
+    }
+    std::erase(s.all, "");
+    s.shown = known ? EntrySequences::plain(term, "cnorm") : "\x1b[?25h";
+    return s;
+  }
+
+  // The last of them in `log`, "" when there is none; `end` is where it ends.
+  std::string lastIn(const std::string& log, std::size_t& end) const {
+    std::string last;
+    std::size_t lastAt = 0;
+    for (const std::string& sequence : all) {
+      const std::size_t at = log.rfind(sequence);
+      if (at != std::string::npos && (last.empty() || at > lastAt)) {
+        last = sequence;
+        lastAt = at;
+      }
+    }
+    end = lastAt + last.size();
+    return last;
+  }
+};
+
 class TerminalEntries : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
@@ -65,6 +106,12 @@ TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
   ASSERT_TRUE(run.termiosAfter());
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true, term), "");
+  const CursorShapes shapes = CursorShapes::of(term, entry.has_value());
+  std::size_t shapeEnd = 0;
+  EXPECT_EQ(shapes.lastIn(run.rawLog(), shapeEnd), shapes.atEnd);
+  if (!shapes.atEnd.empty()) {
+    EXPECT_NE(run.rawLog().find(shapes.shown, shapeEnd), std::string::npos);
+  }
 
   const std::vector<std::string> result = goldenRows("result_145_145.6.txt");
   if (teletype) {
@@ -87,8 +134,8 @@ TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, TerminalEntries,
-                         ::testing::Values("xterm-256color", "screen", "linux", "vt100", "dumb",
-                                           "dmcal-unknown-terminal", ""),
+                         ::testing::Values("xterm", "xterm-256color", "tmux-256color", "screen",
+                                           "linux", "vt100", "dumb", "dmcal-unknown-terminal", ""),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = *info.param ? info.param : "unset";
                            for (char& c : name) {

@@ -37,6 +37,16 @@ std::string withoutPadding(const std::string& text, bool& padded) {
   return out;
 }
 
+// The capability of `term` with padding taken out, expanded with `parameter` where there is one.
+std::string expandedText(const std::string& term, const char* name, std::optional<int> parameter) {
+  if (!setUp(term)) return {};
+  std::string out;
+  if (const char* text = capability(name)) out = parameter ? tiparm(text, *parameter) : text;
+  del_curterm(cur_term);
+  bool padded = false;
+  return withoutPadding(out, padded);
+}
+
 }  // namespace
 
 std::optional<EntrySequences> EntrySequences::read(const std::string& term, int height, int width) {
@@ -91,12 +101,12 @@ std::size_t EntrySequences::lengthAt(std::string_view bytes) const {
 }
 
 std::string EntrySequences::plain(const std::string& term, const char* name) {
-  if (!setUp(term)) return {};
-  const char* text = capability(name);
-  std::string out = text ? text : "";
-  del_curterm(cur_term);
-  bool padded = false;
-  return withoutPadding(out, padded);
+  return expandedText(term, name, std::nullopt);
+}
+
+std::string EntrySequences::withParameter(const std::string& term, const char* name,
+                                          int parameter) {
+  return expandedText(term, name, parameter);
 }
 
 }  // namespace dmcal::test

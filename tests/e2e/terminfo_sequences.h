@@ -21,8 +21,10 @@ class EntrySequences {
   std::size_t lengthAt(std::string_view bytes) const;
 
   bool addressable() const { return addressable_; }
-  // The expanded string of a capability without parameters; "" when the entry lacks it.
+  // The expanded string of a capability without parameters, or with one; "" when the entry
+  // lacks it.
   static std::string plain(const std::string& term, const char* name);
+  static std::string withParameter(const std::string& term, const char* name, int parameter);
 
  private:
   void add(std::string expanded);

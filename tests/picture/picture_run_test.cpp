@@ -7,16 +7,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "../support/scratch_directory.h"
 #include "board_image.h"
 #include "picture/board_content.h"
-#include "process_run.h"
 #include "pty_session.h"
+#include "support/process_run.h"
+#include "support/scratch_directory.h"
 
 namespace dmcal::test {
 namespace {
-
-using test_support::ScratchDirectory;
 
 constexpr const char* kRx145 = "011000001001000";
 constexpr const char* kTx145 = "011100011100000";
@@ -157,9 +155,7 @@ TEST(PictureRun, RefusesWhatItCannotWrite) {
       {{DMCAL_BINARY, "145", "145.6", "-f", "png", "-o", missing},
        2,
        "dmcal: " + missing + ": No such file or directory\n"},
-      {{DMCAL_BINARY, "145", "145.6", "-f", "png", "-o", "/tmp"},
-       2,
-       "dmcal: /tmp: Is a directory\n"},
+      {{DMCAL_BINARY, "145", "145.6", "-f", "png", "-o", "."}, 2, "dmcal: .: Is a directory\n"},
       {{DMCAL_BINARY, "145", "145.6", "-o", "x.csv"},
        2,
        "dmcal: -o, --paper and --dpi are for -f svg, pdf and png" + usage},

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "console/platform/screen/utf8.h"
+#include "text/utf8.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 CellEncoder utf8Encoder() {
@@ -129,4 +129,4 @@ TEST(CellEncoder, NeverEmitsAControlByte) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -10,7 +10,7 @@
 #include "../e2e/emulated_screen.h"
 #include "console/platform/screen/terminal_mirror.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 using test::EmulatedScreen;
@@ -145,4 +145,4 @@ TEST(TeletypePainter, RandomRunsKeepTheOpenLineRight) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -8,7 +8,7 @@
 
 #include "../e2e/emulated_screen.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 using test::EmulatedScreen;
@@ -349,7 +349,7 @@ TEST(TerminalMirror, CursorShapesAndTheEndOfTheRun) {
       {CursorShape::block, "\x1b[2 q"},
       {CursorShape::hidden, "\x1b[?25l"},
       {CursorShape::block, "\x1b[?25h"},
-      {CursorShape::terminalDefault, "\x1b[0 q"},
+      {CursorShape::terminalDefault, "\x1b[0 q\x1b[?25h"},
   };
   f.grid.cursorRow = 2;
   f.grid.cursorColumn = 5;
@@ -434,4 +434,4 @@ TEST(TerminalMirror, FullRedrawFigures) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -58,27 +58,38 @@ void restoreScreen() {
 }
 
 // Everything written reaches standard output before the process ends. A stream that fails now
-// still gets its report, unless a failure status is already on its way out.
+// still gets its report (after a run-time error report too, whose status is already 1), except
+// after the fatal form, whose status says more.
 void flushOutput(int status) {
   Runtime& rt = runtime();
   if (rt.streamFailed) return;
   rt.streamPending = false;
   const DeviceResult result = platform().flush();
-  if (result != 0 && status == 0) failStandardOutput(result);
+  if (result != 0 && status != kFatalStatus) failStandardOutput(result);
 }
+
+// Before the run ends: the key wait and the restores, then the last flush. The terminal settings
+// and the keyboard go back as the platform unwinds from main.
+class LifecycleEnding final : public RunEnding {
+ public:
+  void writeStdByte(std::uint8_t byte) const override { dmcal::writeStdByte(byte); }
+  void writeNewline() const override { dmcal::writeNewline(); }
+  void finish(int status) const override {
+    const Runtime& rt = runtime();
+    // A start-up failure skips the key wait and the restores: the run-time may not be set up.
+    if (rt.errorCode < message::startupFailures) {
+      if (rt.errorCode != 0 && rt.consoleIn && rt.consoleOut) waitForAnyKey();
+      if (rt.screenUsed) restoreScreen();
+    }
+    flushOutput(status);
+  }
+};
 
 }  // namespace
 
-void terminateRun(int status) {
-  Runtime& rt = runtime();
-  // A start-up failure skips the key wait and the restores: the run-time may not be set up.
-  if (rt.errorCode < message::startupFailures) {
-    if (rt.errorCode != 0 && rt.consoleIn && rt.consoleOut) waitForAnyKey();
-    if (rt.screenUsed) restoreScreen();
-  }
-  flushOutput(status);
-  // The terminal settings and the keyboard go back as the platform unwinds from main.
-  throw RunEnded{status};
+const RunEnding& runEnding() {
+  static constexpr LifecycleEnding kEnding;
+  return kEnding;
 }
 
 void endProgram() {

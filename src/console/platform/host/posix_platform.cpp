@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/platform/host/fd_wait.h"
 #include "console/platform/host/grid_dump.h"
 #include "console/platform/host/keyboard_thread.h"
 #include "console/platform/host/signals.h"
@@ -18,8 +17,9 @@
 #include "console/platform/host/terminal.h"
 #include "console/platform/host/terminfo_entry.h"
 #include "console/platform/keyboard/key_decoder.h"
-#include "console/platform/screen/terminal_charset.h"
 #include "console/platform/screen/terminal_mirror.h"
+#include "posix/fd_wait.h"
+#include "text/terminal_charset.h"
 
 namespace dmcal {
 namespace {

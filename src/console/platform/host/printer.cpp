@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "console/platform/host/fd_wait.h"
+#include "posix/fd_wait.h"
 
 namespace dmcal {
 namespace {

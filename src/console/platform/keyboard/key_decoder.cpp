@@ -3,7 +3,7 @@
 #include <array>
 
 #include "console/platform/keyboard/terminal_keys.h"
-#include "console/platform/screen/utf8.h"
+#include "text/utf8.h"
 
 namespace dmcal {
 

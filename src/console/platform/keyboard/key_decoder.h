@@ -22,8 +22,8 @@
 
 #include "console/platform/keyboard/pc_key.h"
 #include "console/platform/keyboard/terminal_keys.h"
-#include "console/platform/screen/iconv_converter.h"
-#include "console/platform/screen/terminal_charset.h"
+#include "text/iconv_converter.h"
+#include "text/terminal_charset.h"
 
 namespace dmcal {
 

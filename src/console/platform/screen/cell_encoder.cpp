@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "console/platform/screen/utf8.h"
+#include "text/utf8.h"
 
 namespace dmcal {
 

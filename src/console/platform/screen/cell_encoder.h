@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
-#include "console/platform/screen/iconv_converter.h"
 #include "console/platform/screen/screen_grid.h"
-#include "console/platform/screen/terminal_charset.h"
+#include "text/iconv_converter.h"
+#include "text/terminal_charset.h"
 
 namespace dmcal {
 

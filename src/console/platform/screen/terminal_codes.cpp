@@ -14,6 +14,7 @@ namespace {
 constexpr int kMaxRepeatedSteps = 4;
 
 // DECSCUSR numbers, which the Ss capability takes.
+constexpr int kTerminalsOwnShape = 0;
 constexpr int kSteadyBlock = 2;
 constexpr int kSteadyUnderline = 4;
 
@@ -149,13 +150,23 @@ void TerminalCodes::cursorBeforeMove(CursorShape shape, CursorLook& look, std::s
     look.visible = false;
     return;
   }
-  if (d_.setCursorStyle.empty() || look.shape == shape) return;
+  if (look.shape == shape) return;
   if (shape == CursorShape::terminalDefault) {
-    if (!put(d_.resetCursorStyle, out)) put(d_.setCursorStyle, 0, 0, out);
-  } else {
-    put(d_.setCursorStyle, shape == CursorShape::block ? kSteadyBlock : kSteadyUnderline, 0, out);
+    resetShape(look, out);
+    return;
   }
+  if (d_.setCursorStyle.empty()) return;
+  put(d_.setCursorStyle, shape == CursorShape::block ? kSteadyBlock : kSteadyUnderline, 0, out);
   look.shape = shape;
+}
+
+// The user's own shape: Ss with 0 asks for the one the terminal is configured with. An entry's
+// Se may be a fixed shape (xterm's is the steady block), so it is used only where there is no
+// Ss. cnorm follows the reset in any case; it also undoes cvvis.
+void TerminalCodes::resetShape(CursorLook& look, std::string& out) const {
+  if (!put(d_.setCursorStyle, kTerminalsOwnShape, 0, out)) put(d_.resetCursorStyle, out);
+  look.visible.reset();
+  look.shape = CursorShape::terminalDefault;
 }
 
 void TerminalCodes::cursorAfterMove(CursorShape shape, CursorLook& look, std::string& out) const {
@@ -171,7 +182,11 @@ void TerminalCodes::cursorAfterMove(CursorShape shape, CursorLook& look, std::st
   if (look.visible != true || (wasVeryVisible && !veryVisible)) put(d_.cursorNormal, out);
   if (veryVisible && !wasVeryVisible) put(d_.cursorVisible, out);
   look.visible = true;
-  look.shape = veryVisible ? CursorShape::block : CursorShape::underline;
+  if (veryVisible) {
+    look.shape = CursorShape::block;
+  } else if (shape != CursorShape::terminalDefault) {
+    look.shape = CursorShape::underline;
+  }
 }
 
 std::string TerminalCodes::restoreSequence() const {

@@ -63,7 +63,7 @@ class TerminalCodes {
   void cursorBeforeMove(CursorShape shape, CursorLook& look, std::string& out) const;
   void cursorAfterMove(CursorShape shape, CursorLook& look, std::string& out) const;
 
-  // Colours off, the default cursor shape, the cursor shown: what a fatal signal sends before
+  // Colours off, the user's own cursor shape, the cursor shown: what a fatal signal sends before
   // the process ends.
   std::string restoreSequence() const;
 
@@ -71,6 +71,7 @@ class TerminalCodes {
   bool put(const std::string& capability, std::string& out) const;
   bool put(const std::string& capability, int p1, int p2, std::string& out) const;
   void appendPadded(const char* expanded, std::string& out) const;
+  void resetShape(CursorLook& look, std::string& out) const;
   bool move(const std::string& parameterised, const std::string& single, int count,
             std::string& out) const;
 

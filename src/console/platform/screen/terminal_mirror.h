@@ -27,7 +27,10 @@
 //   cnorm          [CSI ?25h]      show the cursor (while the line editor waits, at the end)
 //   Ss             [CSI 4 SP q]    steady underline cursor: the editor's overwrite mode
 //                  [CSI 2 SP q]    steady block cursor: the editor's insert mode
-//   Se             [CSI 0 SP q]    the terminal's default cursor shape (end of the run)
+//                  [CSI 0 SP q]    the shape the terminal is configured with, the user's own
+//                                  (end of the run, then cnorm)
+//   Se             the end of the run's shape where there is no Ss (where there is, Se can be a
+//                  fixed shape: xterm's is the steady block)
 //   cvvis          the block cursor where there is no Ss (cnorm then stands for the underline)
 // Padding in a capability ($<5> in vt100's) is sent as the pad bytes the terminal library gives
 // for it. A capability the terminal lacks is not used: a move or an erase is done another way,

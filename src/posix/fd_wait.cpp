@@ -1,4 +1,4 @@
-#include "console/platform/host/fd_wait.h"
+#include "posix/fd_wait.h"
 
 #include <poll.h>
 

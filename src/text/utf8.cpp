@@ -1,4 +1,4 @@
-#include "console/platform/screen/utf8.h"
+#include "text/utf8.h"
 
 namespace dmcal {
 

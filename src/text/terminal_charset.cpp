@@ -1,4 +1,4 @@
-#include "console/platform/screen/terminal_charset.h"
+#include "text/terminal_charset.h"
 
 #include <langinfo.h>
 #include <locale.h>

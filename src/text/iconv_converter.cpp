@@ -1,4 +1,4 @@
-#include "console/platform/screen/iconv_converter.h"
+#include "text/iconv_converter.h"
 
 #include <utility>
 

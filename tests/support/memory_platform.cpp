@@ -1,4 +1,4 @@
-#include "console/platform/memory_platform.h"
+#include "support/memory_platform.h"
 
 // The one reach into host/: a test may hand the in-memory platform a real printer file, so that
 // the printer's failures are met exactly as a run meets them.
