@@ -3,7 +3,7 @@
 #pragma once
 
 #include "picture/board.h"
-#include "workbench/channel_input.h"
+#include "workbench/frequency.h"
 
 namespace dmcal::picture {
 

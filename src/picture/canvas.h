@@ -6,7 +6,7 @@
 #include <cairo.h>
 
 #include "workbench/options.h"
-#include "workbench/sink.h"
+#include "workbench/streams.h"
 
 namespace dmcal::picture {
 

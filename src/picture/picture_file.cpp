@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "workbench/shown_text.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::picture {
 namespace {
@@ -49,7 +49,7 @@ bool PictureFile::open(const std::string& path, const char* binaryName, workbenc
   path_ = path;
   struct stat status;
   if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    say(err, workbench::shown(path), EISDIR);
+    say(err, workbench::printable(path), EISDIR);
     return false;
   }
   if (!openUnnamed(err)) return false;
@@ -64,14 +64,14 @@ bool PictureFile::openUnnamed(workbench::Sink& err) {
   fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ >= 0) return true;
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    say(err, workbench::shown(path_), errno);
+    say(err, workbench::printable(path_), errno);
     return false;
   }
   const std::size_t slash = path_.rfind('/');
   scratch_ = folder + "/." + path_.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
   fd_ = ::mkostemp(scratch_.data(), O_CLOEXEC);
   if (fd_ < 0 || ::fchmod(fd_, newFileMode()) != 0) {
-    say(err, workbench::shown(path_), errno);
+    say(err, workbench::printable(path_), errno);
     discard();
     return false;
   }
@@ -96,12 +96,12 @@ bool PictureFile::name(workbench::Sink& err) {
     if (linked != 0) {
       const int error = errno;
       scratch_.clear();
-      say(err, workbench::shown(path_), error);
+      say(err, workbench::printable(path_), error);
       return false;
     }
   }
   if (::rename(scratch_.c_str(), path_.c_str()) != 0) {
-    say(err, workbench::shown(path_), errno);
+    say(err, workbench::printable(path_), errno);
     return false;
   }
   scratch_.clear();
@@ -118,12 +118,13 @@ void PictureFile::discard() {
 
 bool PictureFile::close(bool keep, workbench::Sink& err) {
   const bool sent = sink_ == nullptr || sink_->flush();
-  if (!sent) say(err, path_.empty() ? "standard output" : workbench::shown(path_), sink_->error());
+  if (!sent)
+    say(err, path_.empty() ? "standard output" : workbench::printable(path_), sink_->error());
   if (path_.empty()) return sent;
   bool named = false;
   if (sent && keep) {
     if (::fsync(fd_) != 0) {
-      say(err, workbench::shown(path_), errno);
+      say(err, workbench::printable(path_), errno);
     } else {
       named = name(err);
     }

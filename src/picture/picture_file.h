@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "workbench/sink.h"
+#include "workbench/streams.h"
 
 namespace dmcal::picture {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "workbench/shown_text.h"
+#include "workbench/locale_text.h"
 
 // Set by the build: whether dmcal-pictures is built at all, and where it is installed, relative
 // to the folder of the dmcal program and as an absolute path.
@@ -57,7 +57,7 @@ bool PictureLauncher::begin(const workbench::Request&, workbench::Sink& err) {
   }
   const int error = tried.empty() ? ENOENT : errno;
   err.write(std::string("dmcal: cannot run the picture program ") +
-            (tried.empty() ? kProgram : workbench::shown(tried).c_str()) + ": " +
+            (tried.empty() ? kProgram : workbench::printable(tried).c_str()) + ": " +
             std::strerror(error) + '\n');
   return false;
 }

@@ -1,15 +1,15 @@
-// Channels one after another, in any format: the rows of a list, the two channels of a decoded
-// pattern, the one channel of a pair (in every format but the table, which is the result
-// screen's; see result_table.h).
+// The writers of channels: the rows of a list and the channels of a decoded pattern in any
+// format, the one channel of a pair, and the pair's table as the result screen lays it out.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "calc/diode_arithmetic.h"
-#include "workbench/channel_input.h"
-#include "workbench/format.h"
-#include "workbench/sink.h"
+#include "workbench/frequency.h"
+#include "workbench/locale_text.h"
+#include "workbench/options.h"
+#include "workbench/streams.h"
 
 namespace dmcal::workbench {
 
@@ -41,6 +41,7 @@ class ChannelWriter : public ChannelRows {
 
  private:
   void writeTableRow(const DiodeResult& result, std::string_view label);
+  void writeBitsRow(const DiodeResult& result);
   void writeCsvRow(const DiodeResult& result, std::string_view label);
   void writeJson(const DiodeResult& result, std::string_view label);
 
@@ -50,7 +51,8 @@ class ChannelWriter : public ChannelRows {
   std::string line_;  // reused for every row
 };
 
-// A CSV field, quoted when it holds a comma, a quote, CR or LF (quotes doubled).
-void appendCsvField(std::string& line, std::string_view field);
+// The pair form's table: the heading and the fifteen rows as the result screen lays them out,
+// then the diode positions of both codes.
+std::string resultTable(const DiodeResult& result, LocaleText& localeText);
 
 }  // namespace dmcal::workbench

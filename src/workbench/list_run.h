@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "workbench/channel_writer.h"
-#include "workbench/line_reader.h"
-#include "workbench/sink.h"
+#include "workbench/streams.h"
 
 namespace dmcal::workbench {
 

@@ -4,10 +4,8 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <optional>
-#include <string_view>
 
-#include "workbench/shown_text.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::workbench {
 namespace {
@@ -27,7 +25,7 @@ constexpr long kLowestDpi = 10;
 constexpr long kHighestDpi = 1200;
 
 std::string optionName(const char* argument) {
-  const std::string text = shown(argument);
+  const std::string text = printable(argument);
   return text.substr(0, text.find('='));
 }
 
@@ -40,7 +38,7 @@ std::string getoptError(int result, char** argv) {
                ? "option '" + optionName(argument) + "' requires an argument"
                : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
   }
-  if (optopt == 0) return "unrecognized option '" + shown(argument) + "'";
+  if (optopt == 0) return "unrecognized option '" + printable(argument) + "'";
   if (optopt >= kList) return "option '" + optionName(argument) + "' doesn't allow an argument";
   return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
 }
@@ -71,13 +69,14 @@ std::optional<PictureFormat> pictureNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// -f, -o, --paper and --dpi; an error text, or empty.
-std::string pictureOption(int option, const char* value, Request& request) {
+// -f, -o, --paper and --dpi; the usage error, or empty.
+std::string outputOption(int option, const char* value, Request& request) {
   if (option == 'f') {
     const auto format = formatNamed(value);
     const auto picture = pictureNamed(value);
     if (!format && !picture) {
-      return "invalid format '" + shown(value) + "' (one of table, bits, csv, json, svg, pdf, png)";
+      return "invalid format '" + printable(value) +
+             "' (one of table, bits, csv, json, svg, pdf, png)";
     }
     request.format = format.value_or(Format::table);
     request.picture = picture.value_or(PictureFormat::none);
@@ -86,66 +85,88 @@ std::string pictureOption(int option, const char* value, Request& request) {
     request.outputFile = value;
   } else if (option == kPaper) {
     const std::string_view paper = value;
-    if (paper != "a4" && paper != "letter")
-      return "invalid paper '" + shown(value) + "' (a4 or letter)";
+    if (paper != "a4" && paper != "letter") {
+      return "invalid paper '" + printable(value) + "' (a4 or letter)";
+    }
     request.paper = paper == "a4" ? Paper::a4 : Paper::letter;
   } else {
     char* end = nullptr;
     const long dpi = std::strtol(value, &end, 10);
     if (end == value || *end != '\0' || dpi < kLowestDpi || dpi > kHighestDpi) {
-      return "invalid --dpi '" + shown(value) + "' (a whole number from 10 to 1200)";
+      return "invalid --dpi '" + printable(value) + "' (a whole number from 10 to 1200)";
     }
     request.dpi = static_cast<int>(dpi);
   }
   return {};
 }
 
+// One option as getopt_long returned it, taken into `request`; the usage error it makes, or
+// empty.
+std::string takeOption(int result, char** argv, Request& request, int& forms) {
+  switch (result) {
+    case 'f':
+    case 'o':
+    case kPaper:
+    case kDpi:
+      return outputOption(result, optarg, request);
+    case kList:
+      request.listFile = optarg;
+      request.form = Form::list;
+      break;
+    case kDecode:
+      request.form = Form::decode;
+      break;
+    case kChange:
+      request.form = Form::change;
+      break;
+    default:
+      return getoptError(result, argv);
+  }
+  ++forms;
+  return {};
+}
+
+// What is wrong with the whole request, or empty.
+std::string shapeError(const Request& request, int forms) {
+  if (forms > 1) return "--list, --decode and --change are separate forms; give one";
+  if (request.operands.size() != shapeOf(request.form).operands) {
+    return shapeOf(request.form).usage;
+  }
+  if (request.format == Format::bits &&
+      (request.form == Form::decode || request.form == Form::change)) {
+    return "--format=bits is for RX TX and --list";
+  }
+  if (request.picture != PictureFormat::none && request.form == Form::decode) {
+    return "-f svg, pdf and png are for RX TX, --list and --change";
+  }
+  const bool pictureOptions = !request.outputFile.empty() || request.paper || request.dpi != 0;
+  if (pictureOptions && request.picture == PictureFormat::none) {
+    return "-o, --paper and --dpi are for -f svg, pdf and png";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::optional<Format> formatNamed(std::string_view name) {
+  if (name == "table") return Format::table;
+  if (name == "bits") return Format::bits;
+  if (name == "csv") return Format::csv;
+  if (name == "json") return Format::json;
+  return std::nullopt;
+}
 
 ParsedOptions parseOptions(int argc, char** argv) {
   ParsedOptions parsed;
-  Request& request = parsed.request;
   int forms = 0;
-  bool pictureOptions = false;
   opterr = 0;  // the messages are ours
   optind = 0;  // a full new scan
   for (int result; (result = getopt_long(argc, argv, ":f:o:", kOptions, nullptr)) != -1;) {
-    switch (result) {
-      case 'f':
-      case 'o':
-      case kPaper:
-      case kDpi:
-        parsed.usageError = pictureOption(result, optarg, request);
-        if (!parsed.usageError.empty()) return parsed;
-        pictureOptions = pictureOptions || result != 'f';
-        break;
-      case kList:
-        request.form = Form::list, request.listFile = optarg, ++forms;
-        break;
-      case kDecode:
-        request.form = Form::decode, ++forms;
-        break;
-      case kChange:
-        request.form = Form::change, ++forms;
-        break;
-      default:
-        parsed.usageError = getoptError(result, argv);
-        return parsed;
-    }
+    parsed.usageError = takeOption(result, argv, parsed.request, forms);
+    if (!parsed.usageError.empty()) return parsed;
   }
-  for (int i = optind; i < argc; ++i) request.operands.emplace_back(argv[i]);
-  if (forms > 1) {
-    parsed.usageError = "--list, --decode and --change are separate forms; give one";
-  } else if (request.operands.size() != shapeOf(request.form).operands) {
-    parsed.usageError = shapeOf(request.form).usage;
-  } else if (request.format == Format::bits &&
-             (request.form == Form::decode || request.form == Form::change)) {
-    parsed.usageError = "--format=bits is for RX TX and --list";
-  } else if (request.picture != PictureFormat::none && request.form == Form::decode) {
-    parsed.usageError = "-f svg, pdf and png are for RX TX, --list and --change";
-  } else if (pictureOptions && request.picture == PictureFormat::none) {
-    parsed.usageError = "-o, --paper and --dpi are for -f svg, pdf and png";
-  }
+  for (int i = optind; i < argc; ++i) parsed.request.operands.emplace_back(argv[i]);
+  parsed.usageError = shapeError(parsed.request, forms);
   return parsed;
 }
 

@@ -1,12 +1,18 @@
-// The command line of the workbench forms, read with getopt_long.
+// The command line of the workbench forms, read with getopt_long: the form, the output format
+// and the operands.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "workbench/format.h"
-
 namespace dmcal::workbench {
+
+enum class Format : unsigned char { table, bits, csv, json };
+
+// The format a --format argument names.
+std::optional<Format> formatNamed(std::string_view name);
 
 enum class Form : unsigned char { pair, list, decode, change };
 
@@ -20,9 +26,9 @@ struct Request {
   std::string listFile;               // --list's file; "-" is standard input
   std::vector<std::string> operands;  // the frequencies or bit patterns, in order
   PictureFormat picture = PictureFormat::none;
-  std::string outputFile;  // -o: written atomically; empty is standard output
-  Paper paper = Paper::a4;
-  int dpi = 0;  // --dpi for PNG; 0 is the screen default
+  std::string outputFile;      // -o: written atomically; empty is standard output
+  std::optional<Paper> paper;  // --paper; A4 when not given
+  int dpi = 0;                 // --dpi for PNG; 0 when not given
 };
 
 struct ParsedOptions {

@@ -3,10 +3,10 @@
 // every format and only says where a picture begins, what it shows and where it ends.
 #pragma once
 
-#include "workbench/channel_input.h"
 #include "workbench/channel_writer.h"
+#include "workbench/frequency.h"
 #include "workbench/options.h"
-#include "workbench/sink.h"
+#include "workbench/streams.h"
 
 namespace dmcal::workbench {
 

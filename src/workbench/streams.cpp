@@ -1,25 +1,35 @@
-#include "workbench/line_reader.h"
+#include "workbench/streams.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "posix/fd_wait.h"
+
 namespace dmcal::workbench {
 
-long FdSource::read(char* into, std::size_t size) {
+// ---- A list file ----------------------------------------------------------------------------
+
+FileSource::FileSource(const std::string& name)
+    : owned_(name != "-"), fd_(owned_ ? ::open(name.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO) {
+  if (fd_ < 0) openError_ = errno;
+}
+
+FileSource::~FileSource() {
+  if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+long FileSource::read(char* into, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd_, into, size);
     if (got >= 0 || errno != EINTR) return static_cast<long>(got);
   }
 }
 
-long MemorySource::read(char* into, std::size_t size) {
-  const std::size_t count = size < rest_.size() ? size : rest_.size();
-  std::memcpy(into, rest_.data(), count);
-  rest_.remove_prefix(count);
-  return static_cast<long>(count);
-}
+// ---- Lines ----------------------------------------------------------------------------------
 
 // Moves the unread bytes to the front and reads more after them.
 bool LineReader::fill() {
@@ -64,6 +74,40 @@ bool LineReader::next(Line& line) {
   begin_ = end_;
   skipping_ = false;
   return true;
+}
+
+// ---- Output ---------------------------------------------------------------------------------
+
+void FdSink::send(const char* bytes, std::size_t size) {
+  while (size > 0 && error_ == 0) {
+    const ssize_t written = ::write(fd_, bytes, size);
+    if (written < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        waitUntilReady(fd_, POLLOUT);  // a non-blocking handle: wait until it takes more
+      } else if (errno != EINTR) {
+        error_ = errno;
+      }
+      continue;
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void FdSink::write(std::string_view bytes) {
+  if (error_ != 0) return;
+  if (used_ + bytes.size() > kCapacity) {
+    flush();
+    if (bytes.size() >= kCapacity) return send(bytes.data(), bytes.size());
+  }
+  std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+bool FdSink::flush() {
+  send(buffer_, used_);
+  used_ = 0;
+  return error_ == 0;
 }
 
 }  // namespace dmcal::workbench
