@@ -42,19 +42,43 @@ class Code {
     step();
     statementHook();
   }
-  void cls() { step(), clearScreen(-1); }
-  void print(ByteString text, ItemEnding ending) { step(), printString(text, ending); }
-  void print(float value, ItemEnding ending) { step(), printSingle(value, ending); }
-  void tab(int n) { step(), tabTo(n); }
-  void input(float& variable) {
-    step(), inputBegin(emptyText, kOneSingle);
-    step(), inputSingle(variable);
-    step(), inputEnd();
+  void cls() {
+    step();
+    clearScreen(-1);
   }
-  float store(double value) { return step(), storeSingle(value); }
-  float storeCode(double value) { return step(), dmcal::storeCode(value); }
+  void print(ByteString text, ItemEnding ending) {
+    step();
+    printString(text, ending);
+  }
+  void print(float value, ItemEnding ending) {
+    step();
+    printSingle(value, ending);
+  }
+  void tab(int n) {
+    step();
+    tabTo(n);
+  }
+  void input(float& variable) {
+    step();
+    inputBegin(emptyText, kOneSingle);
+    step();
+    inputSingle(variable);
+    step();
+    inputEnd();
+  }
+  float store(double value) {
+    step();
+    return storeSingle(value);
+  }
+  float storeCode(double value) {
+    step();
+    return dmcal::storeCode(value);
+  }
   // A tabulation as the program writes it: the column, then an empty item.
-  void tabColumn(int n) { tab(n), print(emptyText, stay); }
+  void tabColumn(int n) {
+    tab(n);
+    print(emptyText, stay);
+  }
 
  private:
   void step() { runtime().faultOffset = ++position_; }

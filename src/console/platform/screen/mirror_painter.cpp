@@ -12,13 +12,10 @@ namespace {
 // always shorter.
 constexpr int kMaxRedrawStep = 8;
 
-Cell shownForm(Cell c) {
-  if (c.byte == 0x00) c.byte = kBlankByte;  // 00 shows as a blank
-  return c;
-}
-
 bool looksSame(Cell a, Cell b) {
-  return shownForm(a) == shownForm(b);
+  a.byte = drawnByte(a.byte);
+  b.byte = drawnByte(b.byte);
+  return a == b;
 }
 bool isBlank(Cell c) {
   return looksSame(c, Cell{});
