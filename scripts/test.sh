@@ -20,7 +20,9 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
-  libvterm-dev clang locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc
+  libvterm-dev clang locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc \
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \
+  libxml2-utils
 # The fuzzers' run-time libraries come in a package named for the installed clang's major version.
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 install_missing "libclang-rt-$clang_major-dev"
@@ -70,6 +72,8 @@ unpacked_version() {
   root=$(mktemp -d)
   dpkg-deb -x build-package/dmcal_*.deb "$root"
   "$root/usr/bin/dmcal" --version | grep -q "MIT License" || { rm -rf "$root"; return 1; }
+  # The picture program is found beside the unpacked one, not in the build tree.
+  "$root/usr/bin/dmcal" 145 145.6 -f svg | grep -q "<svg" || { rm -rf "$root"; return 1; }
   rm -rf "$root"
 }
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -79,7 +83,7 @@ rm -f build-package/dmcal_*.deb
 (cd build-package && cpack -G DEB >/dev/null)
 check "lintian on the package" lintian --fail-on error build-package/dmcal_*.deb
 check "mandoc -T lint on the manual page" mandoc -T lint -W warning build-package/man/dmcal.1
-check "dmcal --version unpacked from the package" unpacked_version
+check "dmcal --version and a picture unpacked from the package" unpacked_version
 
 # The fuzz targets build with clang and run briefly here; long runs are made by hand.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \

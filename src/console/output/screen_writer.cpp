@@ -49,8 +49,7 @@ void screenPutByte(std::uint8_t byte) {
 
 void screenBlankWindow() {
   const OutputState& out = runtime().out;
-  ScreenGrid& grid = platform().screen();
-  for (int row = 1; row <= std::max(out.height - 1, 1); ++row) grid.blankRow(row);
+  platform().screen().blankRows(1, std::max(out.height - 1, 1));
   runtime().screenUsed = true;
 }
 

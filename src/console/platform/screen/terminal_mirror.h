@@ -1,5 +1,7 @@
 // screen/: the pure screen side (cell grid, terminal mirror, painter, control sequences, character
-// sets); no system calls.
+// sets): it holds no descriptor, sets no terminal mode and never waits. What it reaches of the
+// host is the terminal library's string functions and iconv, which loads its converter on first
+// use.
 //
 // The terminal shows a mirror of the cell grid. Before the program waits (for a key, a pause)
 // and before it ends, render() appends the bytes that bring the terminal from what it last
@@ -73,6 +75,13 @@ class TerminalMirror {
 
   // Appends the bytes that make the terminal show the grid, and takes its scroll record.
   void render(ScreenGrid& grid, std::string& out);
+
+  // Whether the grid should be rendered before rows top..bottom are erased: on a teletype,
+  // whose log is all it shows, when they hold text it has not printed (see TeletypePainter).
+  // A terminal with cursor addressing shows the grid as it stands, whenever it is rendered.
+  bool renderBeforeErase(const ScreenGrid& grid, int top, int bottom) const {
+    return !codes_.addressable() && teletype_.wouldLose(grid, geometryFor(grid), top, bottom);
+  }
 
  private:
   MirrorGeometry geometryFor(const ScreenGrid& grid) const;
