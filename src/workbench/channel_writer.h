@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calc/diode_arithmetic.h"
+#include "workbench/frequency.h"
 #include "workbench/locale_text.h"
 #include "workbench/options.h"
 #include "workbench/streams.h"
@@ -19,12 +20,24 @@ struct ChannelLayout {
   bool utf8Labels = true;  // table: labels may keep their UTF-8 characters
 };
 
-class ChannelWriter {
+// Where a list's channels go, one after another: a writer of text, or a picture's sheet.
+class ChannelRows {
+ public:
+  virtual ~ChannelRows() = default;
+  virtual void begin() = 0;
+  virtual void write(const ChannelInput& channel, std::string_view label) = 0;
+  virtual void end() = 0;
+};
+
+class ChannelWriter : public ChannelRows {
  public:
   ChannelWriter(Sink& out, ChannelLayout layout);
-  void begin();  // the header row, or the opening of the JSON array
+  void begin() override;  // the header row, or the opening of the JSON array
   void write(const DiodeResult& result, std::string_view label = {});
-  void end();
+  void write(const ChannelInput& channel, std::string_view label) override {
+    write(channel.result, label);
+  }
+  void end() override;
 
  private:
   void writeTableRow(const DiodeResult& result, std::string_view label);

@@ -51,8 +51,8 @@ class Reporter {
 // One list from its first line to its last.
 class ListRun {
  public:
-  ListRun(std::string_view name, Sink& out, Sink& err, ChannelLayout layout)
-      : reporter_(name, err), writer_(out, layout) {}
+  ListRun(std::string_view name, ChannelRows& rows, Sink& err)
+      : reporter_(name, err), writer_(rows) {}
 
   ListSummary run(ByteSource& source) {
     LineReader reader(source);
@@ -77,7 +77,7 @@ class ListRun {
     const ChannelInput channel = channelFrom(rx, tx);
     if (!channel.error.empty()) return bad(number, channel.error);
     for (const std::string& warning : channel.warnings) reporter_.report(number, warning);
-    writer_.write(channel.result, trimmed(rest));
+    writer_.write(channel, trimmed(rest));
     ++summary_.channels;
   }
 
@@ -87,7 +87,7 @@ class ListRun {
   }
 
   Reporter reporter_;
-  ChannelWriter writer_;
+  ChannelRows& writer_;
   ListSummary summary_;
 };
 
@@ -95,7 +95,12 @@ class ListRun {
 
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
                     ChannelLayout layout) {
-  return ListRun(name, out, err, layout).run(source);
+  ChannelWriter writer(out, layout);
+  return runList(source, name, writer, err);
+}
+
+ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err) {
+  return ListRun(name, rows, err).run(source);
 }
 
 }  // namespace dmcal::workbench

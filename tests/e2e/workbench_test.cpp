@@ -196,7 +196,7 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format 'xml' (one of table, bits, csv, json)\n" + tryHelp},
+       "dmcal: invalid format 'xml' (one of table, bits, csv, json, svg, pdf, png)\n" + tryHelp},
       {{"145"}, "", 2, "", "dmcal: expected RX TX (two frequencies in MHz)\n" + tryHelp},
       {{"--list", "-", "145"},
        "",
