@@ -2,6 +2,7 @@
 // format, the one channel of a pair, and the pair's table as the result screen lays it out.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,24 +18,39 @@ struct ChannelLayout {
   bool labels = false;     // a label column or member
   bool jsonArray = true;   // JSON: an array of objects, or the one object
   bool utf8Labels = true;  // table: labels may keep their UTF-8 characters
+  bool locations = false;  // a location column or member (lists of memory channels)
+};
+
+// What a list row carries beside its channel.
+struct RowExtras {
+  std::string_view label;
+  std::string_view location;
+  bool txOff = false;  // the channel does not transmit: no TX pattern is written
+  // -f chirp: the values of the columns after Offset (Tone, rToneFreq, ...); empty: the usual
+  // values of a plain channel.
+  std::span<const std::string_view> carried;
 };
 
 class ChannelWriter {
  public:
   ChannelWriter(Sink& out, ChannelLayout layout);
   void begin();  // the header row, or the opening of the JSON array
-  void write(const DiodeResult& result, std::string_view label = {});
+  void write(const DiodeResult& result, std::string_view label = {}) {
+    write(result, RowExtras{label, {}, false, {}});
+  }
+  void write(const DiodeResult& result, const RowExtras& extras);
   void end();
 
  private:
-  void writeTableRow(const DiodeResult& result, std::string_view label);
-  void writeBitsRow(const DiodeResult& result);
-  void writeCsvRow(const DiodeResult& result, std::string_view label);
-  void writeJson(const DiodeResult& result, std::string_view label);
+  void writeTableRow(const DiodeResult& result, const RowExtras& extras);
+  void writeBitsRow(const DiodeResult& result, const RowExtras& extras);
+  void writeCsvRow(const DiodeResult& result, const RowExtras& extras);
+  void writeJson(const DiodeResult& result, const RowExtras& extras);
 
   Sink& out_;
   ChannelLayout layout_;
   bool first_ = true;
+  long rows_ = 0;
   std::string line_;  // reused for every row
 };
 

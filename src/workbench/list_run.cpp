@@ -1,7 +1,9 @@
 #include "workbench/list_run.h"
 
+#include <optional>
 #include <string>
 
+#include "workbench/chirp_list.h"
 #include "workbench/frequency.h"
 #include "workbench/locale_text.h"
 
@@ -51,24 +53,61 @@ class Reporter {
 // One list from its first line to its last.
 class ListRun {
  public:
-  ListRun(std::string_view name, Sink& out, Sink& err, ChannelLayout layout)
-      : reporter_(name, err), writer_(out, layout) {}
+  ListRun(std::string_view name, Sink& out, Sink& err, ChannelLayout layout, ListFormat format)
+      : reporter_(name, err), out_(out), layout_(layout), format_(format) {
+    if (format_ == ListFormat::plain) begin();
+  }
 
   ListSummary run(ByteSource& source) {
     LineReader reader(source);
-    writer_.begin();
     Line line;
-    for (long number = 1; reader.next(line); ++number) take(number, line);
+    for (long number = 1; reader.next(line); ++number) {
+      if (writer_) {
+        take(number, line);
+      } else {
+        decide(number, line);
+      }
+    }
+    if (!writer_) begin();
+    if (chirp_ && chirp_->unfinished()) bad(recordLine_, "a quoted field is not closed");
     summary_.readError = reader.error();
-    writer_.end();
+    writer_->end();
     return summary_;
   }
 
  private:
+  void begin() {
+    writer_.emplace(out_, layout_);
+    writer_->begin();
+  }
+
+  // The first line that is not blank tells a CSV export by its header row (the output then has
+  // a location column); the lines after it are its rows.
+  void decide(long number, const Line& line) {
+    if (!line.tooLong && trimmed(line.text).empty()) return;
+    const std::string_view header = withoutByteOrderMark(line.text);
+    if (format_ == ListFormat::plain ||
+        (format_ == ListFormat::guess && (line.tooLong || !isChirpHeaderLine(header)))) {
+      begin();
+      return take(number, line);
+    }
+    CsvRecord record;
+    const bool complete = !line.tooLong && record.split(header);
+    chirp_.emplace(record, LineReader::kMaxLine);
+    layout_.locations = true;
+    begin();
+    if (!complete || !chirp_->knowsFrequency()) {
+      refused_ = true;
+      bad(number, "not a channel list's header row: it names no Frequency column");
+    }
+  }
+
   void take(long number, const Line& line) {
+    if (refused_) return;
     if (line.tooLong) {
       return bad(number, "line longer than " + std::to_string(LineReader::kMaxLine) + " bytes");
     }
+    if (chirp_) return takeRow(number, line.text);
     std::string_view rest = line.text;
     const std::string_view rx = takeField(rest);
     if (rx.empty() || rx.front() == '#') return;  // blank or comment
@@ -77,7 +116,17 @@ class ListRun {
     const ChannelInput channel = channelFrom(rx, tx);
     if (!channel.error.empty()) return bad(number, channel.error);
     for (const std::string& warning : channel.warnings) reporter_.report(number, warning);
-    writer_.write(channel.result, trimmed(rest));
+    writer_->write(channel.result, trimmed(rest));
+    ++summary_.channels;
+  }
+
+  // A record of a CSV export; it may go on over several lines, and is named by its first.
+  void takeRow(long number, std::string_view text) {
+    if (!chirp_->unfinished()) recordLine_ = number;
+    if (!chirp_->take(text, row_) || row_.skipped) return;
+    if (!row_.input.error.empty()) return bad(recordLine_, row_.input.error);
+    for (const std::string& warning : row_.input.warnings) reporter_.report(recordLine_, warning);
+    writer_->write(row_.input.result, row_.extras);
     ++summary_.channels;
   }
 
@@ -87,15 +136,22 @@ class ListRun {
   }
 
   Reporter reporter_;
-  ChannelWriter writer_;
+  Sink& out_;
+  ChannelLayout layout_;
+  ListFormat format_;
+  std::optional<ChannelWriter> writer_;  // made once the list's form is known
+  std::optional<ChirpReader> chirp_;
+  bool refused_ = false;  // a header without a Frequency column: no row can be read
+  long recordLine_ = 0;
+  ChirpRow row_;
   ListSummary summary_;
 };
 
 }  // namespace
 
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
-                    ChannelLayout layout) {
-  return ListRun(name, out, err, layout).run(source);
+                    ChannelLayout layout, ListFormat listFormat) {
+  return ListRun(name, out, err, layout, listFormat).run(source);
 }
 
 }  // namespace dmcal::workbench

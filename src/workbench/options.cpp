@@ -11,12 +11,13 @@ namespace {
 
 // Long-only options have values above every character, so that getopt's optopt tells them apart
 // from a short option.
-enum : int { kList = 256, kDecode, kChange };
+enum : int { kList = 256, kDecode, kChange, kListFormat };
 
 constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"list", required_argument, nullptr, kList},
                                {"decode", no_argument, nullptr, kDecode},
                                {"change", no_argument, nullptr, kChange},
+                               {"list-format", required_argument, nullptr, kListFormat},
                                {nullptr, 0, nullptr, 0}};
 
 std::string optionName(const char* argument) {
@@ -66,7 +67,13 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
         request.format = *format;
         return {};
       }
-      return "invalid format '" + printable(optarg) + "' (one of table, bits, csv, json)";
+      return "invalid format '" + printable(optarg) + "' (one of table, bits, csv, json, chirp)";
+    case kListFormat:
+      if (const auto listFormat = listFormatNamed(optarg)) {
+        request.listFormat = *listFormat;
+        return {};
+      }
+      return "invalid list format '" + printable(optarg) + "' (plain or chirp)";
     case kList:
       request.listFile = optarg;
       request.form = Form::list;
@@ -87,6 +94,9 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
 // What is wrong with the whole request, or empty.
 std::string shapeError(const Request& request, int forms) {
   if (forms > 1) return "--list, --decode and --change are separate forms; give one";
+  if (request.listFormat != ListFormat::guess && request.form != Form::list) {
+    return "--list-format is for --list";
+  }
   if (request.operands.size() != shapeOf(request.form).operands) {
     return shapeOf(request.form).usage;
   }
@@ -104,6 +114,13 @@ std::optional<Format> formatNamed(std::string_view name) {
   if (name == "bits") return Format::bits;
   if (name == "csv") return Format::csv;
   if (name == "json") return Format::json;
+  if (name == "chirp") return Format::chirp;
+  return std::nullopt;
+}
+
+std::optional<ListFormat> listFormatNamed(std::string_view name) {
+  if (name == "plain") return ListFormat::plain;
+  if (name == "chirp") return ListFormat::chirp;
   return std::nullopt;
 }
 

@@ -20,7 +20,7 @@ namespace dmcal {
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
     "       dmcal [-f FORMAT] RX TX\n"
-    "       dmcal [-f FORMAT] --list FILE\n"
+    "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
     "       dmcal [-f FORMAT] --decode RXBITS TXBITS\n"
     "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX\n"
     "Works out the diode pattern that sets the receive (RX) and transmit (TX) frequencies,\n"
@@ -34,6 +34,11 @@ const char kWorkbenchHelp[] =
     "                       the positions that get a diode          dmcal 145 145.6\n"
     "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and # comments\n"
     "                       are skipped; FILE - is standard input   dmcal --list bands.txt\n"
+    "                       or a CHIRP CSV file, told by its header row: RX is Frequency, TX\n"
+    "                       follows Duplex and Offset, Location and Name label each row\n"
+    "                       dmcal --list memories.csv -f chirp\n"
+    "  --list-format=plain|chirp\n"
+    "                       read FILE as a plain list or a CHIRP file, whatever its first line\n"
     "  --decode RXBITS TXBITS\n"
     "                       the two channels, 5 kHz apart, that each pattern selects\n"
     "                       dmcal --decode 011000001001000 011100011100000\n"
@@ -41,7 +46,8 @@ const char kWorkbenchHelp[] =
     "                       per diode position: keep, fit a diode or remove it\n"
     "                       dmcal --change 145 145.6 145.5 146.1\n"
     "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; RX TX and --list),\n"
-    "                       csv or json                             dmcal -f csv 145 145.6\n"
+    "                       csv, json, or chirp (a CHIRP CSV file in UTF-8, to load the\n"
+    "                       channels into CHIRP)                    dmcal -f csv 145 145.6\n"
     "  --help, --version    this text; the version\n"
     "  --                   ends the options (for a negative frequency: dmcal -- -5 145)\n"
     "\n"
@@ -132,7 +138,8 @@ class Run {
     if (request.format == Format::table) {
       layout.utf8Labels = LocaleText(environmentCharset()).utf8();
     }
-    const ListSummary summary = runList(source, request.listFile, out_, err_, layout);
+    const ListSummary summary =
+        runList(source, request.listFile, out_, err_, layout, request.listFormat);
     if (summary.readError != 0) {
       say(printable(request.listFile) + ": " + std::strerror(summary.readError));
       return kBadData;
