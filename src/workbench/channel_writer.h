@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calc/diode_arithmetic.h"
+#include "workbench/frequency.h"
 #include "workbench/locale_text.h"
 #include "workbench/options.h"
 #include "workbench/streams.h"
@@ -31,15 +32,37 @@ struct RowExtras {
   std::span<const std::string_view> carried;
 };
 
-class ChannelWriter {
+// Where a list's channels go, one after another: a writer of text, or a picture's sheet.
+class ChannelRows {
+ public:
+  virtual ~ChannelRows() = default;
+  // Called before begin() for a list whose rows have locations (a CHIRP file).
+  virtual void addLocations() {}
+  virtual void begin() = 0;
+  virtual void write(const ChannelInput& channel, std::string_view label) = 0;
+  // A row with its location and whether it transmits; by default only its label is kept.
+  virtual void writeRow(const ChannelInput& channel, const RowExtras& extras) {
+    write(channel, extras.label);
+  }
+  virtual void end() = 0;
+};
+
+class ChannelWriter : public ChannelRows {
  public:
   ChannelWriter(Sink& out, ChannelLayout layout);
-  void begin();  // the header row, or the opening of the JSON array
+  void addLocations() override { layout_.locations = true; }
+  void begin() override;  // the header row, or the opening of the JSON array
   void write(const DiodeResult& result, std::string_view label = {}) {
     write(result, RowExtras{label, {}, false, {}});
   }
   void write(const DiodeResult& result, const RowExtras& extras);
-  void end();
+  void write(const ChannelInput& channel, std::string_view label) override {
+    write(channel.result, label);
+  }
+  void writeRow(const ChannelInput& channel, const RowExtras& extras) override {
+    write(channel.result, extras);
+  }
+  void end() override;
 
  private:
   void writeTableRow(const DiodeResult& result, const RowExtras& extras);

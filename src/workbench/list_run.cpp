@@ -53,8 +53,8 @@ class Reporter {
 // One list from its first line to its last.
 class ListRun {
  public:
-  ListRun(std::string_view name, Sink& out, Sink& err, ChannelLayout layout, ListFormat format)
-      : reporter_(name, err), out_(out), layout_(layout), format_(format) {
+  ListRun(std::string_view name, ChannelRows& rows, Sink& err, ListFormat format)
+      : reporter_(name, err), writer_(rows), format_(format) {
     if (format_ == ListFormat::plain) begin();
   }
 
@@ -62,23 +62,23 @@ class ListRun {
     LineReader reader(source);
     Line line;
     for (long number = 1; reader.next(line); ++number) {
-      if (writer_) {
+      if (begun_) {
         take(number, line);
       } else {
         decide(number, line);
       }
     }
-    if (!writer_) begin();
+    if (!begun_) begin();
     if (chirp_ && chirp_->unfinished()) bad(recordLine_, "a quoted field is not closed");
     summary_.readError = reader.error();
-    writer_->end();
+    writer_.end();
     return summary_;
   }
 
  private:
   void begin() {
-    writer_.emplace(out_, layout_);
-    writer_->begin();
+    writer_.begin();
+    begun_ = true;
   }
 
   // The first line that is not blank tells a CSV export by its header row (the output then has
@@ -94,7 +94,7 @@ class ListRun {
     CsvRecord record;
     const bool complete = !line.tooLong && record.split(header);
     chirp_.emplace(record, LineReader::kMaxLine);
-    layout_.locations = true;
+    writer_.addLocations();
     begin();
     if (!complete || !chirp_->knowsFrequency()) {
       refused_ = true;
@@ -116,7 +116,7 @@ class ListRun {
     const ChannelInput channel = channelFrom(rx, tx);
     if (!channel.error.empty()) return bad(number, channel.error);
     for (const std::string& warning : channel.warnings) reporter_.report(number, warning);
-    writer_->write(channel.result, trimmed(rest));
+    writer_.write(channel, trimmed(rest));
     ++summary_.channels;
   }
 
@@ -126,7 +126,7 @@ class ListRun {
     if (!chirp_->take(text, row_) || row_.skipped) return;
     if (!row_.input.error.empty()) return bad(recordLine_, row_.input.error);
     for (const std::string& warning : row_.input.warnings) reporter_.report(recordLine_, warning);
-    writer_->write(row_.input.result, row_.extras);
+    writer_.writeRow(row_.input, row_.extras);
     ++summary_.channels;
   }
 
@@ -136,10 +136,9 @@ class ListRun {
   }
 
   Reporter reporter_;
-  Sink& out_;
-  ChannelLayout layout_;
+  ChannelRows& writer_;
   ListFormat format_;
-  std::optional<ChannelWriter> writer_;  // made once the list's form is known
+  bool begun_ = false;  // once the list's form is known
   std::optional<ChirpReader> chirp_;
   bool refused_ = false;  // a header without a Frequency column: no row can be read
   long recordLine_ = 0;
@@ -151,7 +150,13 @@ class ListRun {
 
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
                     ChannelLayout layout, ListFormat listFormat) {
-  return ListRun(name, out, err, layout, listFormat).run(source);
+  ChannelWriter writer(out, layout);
+  return runList(source, name, writer, err, listFormat);
+}
+
+ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err,
+                    ListFormat listFormat) {
+  return ListRun(name, rows, err, listFormat).run(source);
 }
 
 }  // namespace dmcal::workbench

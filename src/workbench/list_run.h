@@ -17,8 +17,11 @@ struct ListSummary {
   int readError = 0;  // errno of a failed read, which ends the list
 };
 
-// Reports and warnings go to `err` as "dmcal: NAME:LINE: ...". A CSV export adds a location
-// to `layout`.
+// Reports and warnings go to `err` as "dmcal: NAME:LINE: ...". A CHIRP file's rows have
+// locations (the rows are told before they begin).
+ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err,
+                    ListFormat listFormat = ListFormat::plain);
+// The rows written as text to `out`.
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
                     ChannelLayout layout, ListFormat listFormat = ListFormat::plain);
 

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstddef>
+#include <cstdlib>
 
 #include "workbench/locale_text.h"
 
@@ -11,14 +12,21 @@ namespace {
 
 // Long-only options have values above every character, so that getopt's optopt tells them apart
 // from a short option.
-enum : int { kList = 256, kDecode, kChange, kListFormat };
+enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kListFormat };
 
 constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"list", required_argument, nullptr, kList},
                                {"decode", no_argument, nullptr, kDecode},
                                {"change", no_argument, nullptr, kChange},
+                               {"output", required_argument, nullptr, 'o'},
+                               {"paper", required_argument, nullptr, kPaper},
+                               {"dpi", required_argument, nullptr, kDpi},
                                {"list-format", required_argument, nullptr, kListFormat},
                                {nullptr, 0, nullptr, 0}};
+
+// Resolutions a PNG may be drawn at: from a thumbnail to the finest printers.
+constexpr long kLowestDpi = 10;
+constexpr long kHighestDpi = 1200;
 
 std::string optionName(const char* argument) {
   const std::string text = printable(argument);
@@ -58,16 +66,53 @@ FormShape shapeOf(Form form) {
   return {0, ""};
 }
 
+std::optional<PictureFormat> pictureNamed(std::string_view name) {
+  if (name == "svg") return PictureFormat::svg;
+  if (name == "pdf") return PictureFormat::pdf;
+  if (name == "png") return PictureFormat::png;
+  return std::nullopt;
+}
+
+// -f, -o, --paper and --dpi; the usage error, or empty.
+std::string outputOption(int option, const char* value, Request& request) {
+  if (option == 'f') {
+    const auto format = formatNamed(value);
+    const auto picture = pictureNamed(value);
+    if (!format && !picture) {
+      return "invalid format '" + printable(value) +
+             "' (one of table, bits, csv, json, chirp, svg, pdf, png)";
+    }
+    request.format = format.value_or(Format::table);
+    request.picture = picture.value_or(PictureFormat::none);
+  } else if (option == 'o') {
+    if (*value == '\0') return "-o needs a file name";
+    request.outputFile = value;
+  } else if (option == kPaper) {
+    const std::string_view paper = value;
+    if (paper != "a4" && paper != "letter") {
+      return "invalid paper '" + printable(value) + "' (a4 or letter)";
+    }
+    request.paper = paper == "a4" ? Paper::a4 : Paper::letter;
+  } else {
+    char* end = nullptr;
+    const long dpi = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || dpi < kLowestDpi || dpi > kHighestDpi) {
+      return "invalid --dpi '" + printable(value) + "' (a whole number from 10 to 1200)";
+    }
+    request.dpi = static_cast<int>(dpi);
+  }
+  return {};
+}
+
 // One option as getopt_long returned it, taken into `request`; the usage error it makes, or
 // empty.
 std::string takeOption(int result, char** argv, Request& request, int& forms) {
   switch (result) {
     case 'f':
-      if (const auto format = formatNamed(optarg)) {
-        request.format = *format;
-        return {};
-      }
-      return "invalid format '" + printable(optarg) + "' (one of table, bits, csv, json, chirp)";
+    case 'o':
+    case kPaper:
+    case kDpi:
+      return outputOption(result, optarg, request);
     case kListFormat:
       if (const auto listFormat = listFormatNamed(optarg)) {
         request.listFormat = *listFormat;
@@ -104,6 +149,13 @@ std::string shapeError(const Request& request, int forms) {
       (request.form == Form::decode || request.form == Form::change)) {
     return "--format=bits is for RX TX and --list";
   }
+  if (request.picture != PictureFormat::none && request.form == Form::decode) {
+    return "-f svg, pdf and png are for RX TX, --list and --change";
+  }
+  const bool pictureOptions = !request.outputFile.empty() || request.paper || request.dpi != 0;
+  if (pictureOptions && request.picture == PictureFormat::none) {
+    return "-o, --paper and --dpi are for -f svg, pdf and png";
+  }
   return {};
 }
 
@@ -129,7 +181,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
   int forms = 0;
   opterr = 0;  // the messages are ours
   optind = 0;  // a full new scan
-  for (int result; (result = getopt_long(argc, argv, ":f:", kOptions, nullptr)) != -1;) {
+  for (int result; (result = getopt_long(argc, argv, ":f:o:", kOptions, nullptr)) != -1;) {
     parsed.usageError = takeOption(result, argv, parsed.request, forms);
     if (!parsed.usageError.empty()) return parsed;
   }

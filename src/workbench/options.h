@@ -21,12 +21,20 @@ enum class ListFormat : unsigned char { guess, plain, chirp };
 
 std::optional<ListFormat> listFormatNamed(std::string_view name);
 
+// The picture formats (-f svg|pdf|png), drawn by src/picture; none for the text formats.
+enum class PictureFormat : unsigned char { none, svg, pdf, png };
+enum class Paper : unsigned char { a4, letter };
+
 struct Request {
   Form form = Form::pair;
   Format format = Format::table;
   std::string listFile;  // --list's file; "-" is standard input
   ListFormat listFormat = ListFormat::guess;
   std::vector<std::string> operands;  // the frequencies or bit patterns, in order
+  PictureFormat picture = PictureFormat::none;
+  std::string outputFile;      // -o: written atomically; empty is standard output
+  std::optional<Paper> paper;  // --paper; A4 when not given
+  int dpi = 0;                 // --dpi for PNG; 0 when not given
 };
 
 struct ParsedOptions {

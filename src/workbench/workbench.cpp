@@ -12,6 +12,7 @@
 #include "workbench/list_run.h"
 #include "workbench/locale_text.h"
 #include "workbench/options.h"
+#include "workbench/picture_forms.h"
 
 namespace dmcal {
 
@@ -68,6 +69,8 @@ constexpr int kUsage = 2;
 
 class Run {
  public:
+  explicit Run(PictureForms& pictures) : pictures_(pictures) {}
+
   int usage(const std::string& message) {
     err_.write("dmcal: " + message + "\nTry 'dmcal --help' for more information.\n");
     return kUsage;
@@ -75,6 +78,15 @@ class Run {
   void say(const std::string& message) { err_.write("dmcal: " + message + '\n'); }
 
   int perform(const Request& request) {
+    if (request.picture == PictureFormat::none) return form(request);
+    if (!pictures_.begin(request, err_)) return kUsage;
+    picture_ = true;
+    const int status = form(request);
+    if (!pictures_.end(status != kUsage && !incomplete_, err_) && status == kDone) return kBadData;
+    return status;
+  }
+
+  int form(const Request& request) {
     switch (request.form) {
       case Form::pair:
         return pair(request);
@@ -102,28 +114,32 @@ class Run {
  private:
   // A channel from the command line: a bad frequency is a usage error (said here, and the
   // result left empty); warnings are said.
-  std::optional<DiodeResult> channel(const std::string& rx, const std::string& tx,
-                                     const char* rxName, const char* txName) {
-    const ChannelInput input = channelFrom(rx, tx, rxName, txName);
+  std::optional<ChannelInput> channel(const std::string& rx, const std::string& tx,
+                                      const char* rxName, const char* txName) {
+    ChannelInput input = channelFrom(rx, tx, rxName, txName);
     if (!input.error.empty()) {
       usage(input.error);
       return std::nullopt;
     }
     for (const std::string& warning : input.warnings) say(warning);
-    return input.result;
+    return input;
   }
 
   int pair(const Request& request) {
-    const auto result = channel(request.operands[0], request.operands[1], "RX", "TX");
-    if (!result) return kUsage;
+    const auto input = channel(request.operands[0], request.operands[1], "RX", "TX");
+    if (!input) return kUsage;
+    if (picture_) {
+      pictures_.pair(*input);
+      return kDone;
+    }
     if (request.format == Format::table) {
       LocaleText localeText(environmentCharset());
-      out_.write(resultTable(*result, localeText));
+      out_.write(resultTable(input->result, localeText));
       return kDone;
     }
     ChannelWriter writer(out_, {request.format, false, false, true});
     writer.begin();
-    writer.write(*result);
+    writer.write(input->result);
     writer.end();
     return kDone;
   }
@@ -138,9 +154,11 @@ class Run {
     if (request.format == Format::table) {
       layout.utf8Labels = LocaleText(environmentCharset()).utf8();
     }
-    const ListSummary summary =
-        runList(source, request.listFile, out_, err_, layout, request.listFormat);
+    ChannelWriter writer(out_, layout);
+    ChannelRows& rows = picture_ ? pictures_.list() : writer;
+    const ListSummary summary = runList(source, request.listFile, rows, err_, request.listFormat);
     if (summary.readError != 0) {
+      incomplete_ = true;
       say(printable(request.listFile) + ": " + std::strerror(summary.readError));
       return kBadData;
     }
@@ -165,10 +183,17 @@ class Run {
     if (!from) return kUsage;
     const auto to = channel(operands[2], operands[3], "new RX", "new TX");
     if (!to) return kUsage;
-    writeChange(*from, *to, request.format, out_);
+    if (picture_) {
+      pictures_.change(*from, *to);
+      return kDone;
+    }
+    writeChange(from->result, to->result, request.format, out_);
     return kDone;
   }
 
+  PictureForms& pictures_;
+  bool picture_ = false;
+  bool incomplete_ = false;  // the input ended on a read failure
   FdSink out_{STDOUT_FILENO};
   FdSink err_{STDERR_FILENO};
 };
@@ -176,8 +201,8 @@ class Run {
 }  // namespace
 }  // namespace workbench
 
-int runWorkbench(int argc, char** argv) {
-  workbench::Run run;
+int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  workbench::Run run(pictures);
   const workbench::ParsedOptions parsed = workbench::parseOptions(argc, argv);
   if (!parsed.usageError.empty()) return run.finish(run.usage(parsed.usageError));
   return run.finish(run.perform(parsed.request));

@@ -168,7 +168,8 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format 'xml' (one of table, bits, csv, json, chirp)\n" + tryHelp},
+       "dmcal: invalid format 'xml' (one of table, bits, csv, json, chirp, svg, pdf, png)\n" +
+           tryHelp},
       {{"145"}, "", 2, "", "dmcal: expected RX TX (two frequencies in MHz)\n" + tryHelp},
       {{"--list", "-", "145"},
        "",

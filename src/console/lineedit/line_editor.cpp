@@ -86,15 +86,15 @@ class PendingGroup {
   int count_ = 0;
 };
 
-// The line is shown on the screen unless neither standard handle is the console.
-bool lineShown() {
+// The line is drawn on the screen unless neither standard handle is the console.
+bool lineVisible() {
   return runtime().consoleIn || runtime().consoleOut;
 }
 
 class Editor {
  public:
-  Editor() : fromKeyboard_(runtime().consoleIn), open_(fromKeyboard_), view_(lineShown()) {
-    if (lineShown()) platform().screen().cursorShape = CursorShape::hidden;
+  Editor() : fromKeyboard_(runtime().consoleIn), open_(fromKeyboard_), view_(lineVisible()) {
+    if (lineVisible()) platform().screen().cursorShape = CursorShape::hidden;
   }
 
   EditedLine run() { return fromKeyboard_ ? readKeys() : readStandardInput(); }
