@@ -45,6 +45,8 @@ class ChannelRows {
     write(channel, extras.label);
   }
   virtual void end() = 0;
+  // Where the rows go has failed: the list stops at once.
+  virtual bool failed() const { return false; }
 };
 
 class ChannelWriter : public ChannelRows {
@@ -63,6 +65,7 @@ class ChannelWriter : public ChannelRows {
     write(channel.result, extras);
   }
   void end() override;
+  bool failed() const override { return out_.failed(); }
 
  private:
   void writeTableRow(const DiodeResult& result, const RowExtras& extras);

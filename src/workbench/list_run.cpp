@@ -61,7 +61,8 @@ class ListRun {
   ListSummary run(ByteSource& source) {
     LineReader reader(source);
     Line line;
-    for (long number = 1; reader.next(line); ++number) {
+    // The first failed write ends the list: nothing more would reach its reader.
+    for (long number = 1; !writer_.failed() && reader.next(line); ++number) {
       if (begun_) {
         take(number, line);
       } else {
