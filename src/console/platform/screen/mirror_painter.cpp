@@ -61,6 +61,31 @@ std::optional<std::string> horizontal(const TerminalCodes& codes, int from, int 
   return best;
 }
 
+// To another row from a known position: up or down, then along the row; or CR, then line feeds
+// to column 1 of a lower row (never a scroll above the bottom row), then along.
+void keepRowChanges(const TerminalCodes& codes, const CursorMove& m,
+                    std::optional<std::string>& best) {
+  const int rows = m.toRow - m.fromRow;
+  std::string vertical;
+  const bool moved = rows < 0 ? codes.cursorUp(-rows, vertical) : codes.cursorDown(rows, vertical);
+  if (moved) {
+    if (std::optional<std::string> h = horizontal(codes, m.fromColumn, m.toColumn)) {
+      keepShorter(vertical + *h, best);
+    }
+  }
+  std::string viaLineFeeds;
+  if (rows > 0 && rows <= kMaxLineFeeds && m.toRow <= m.terminalRows &&
+      codes.carriageReturn(viaLineFeeds)) {
+    bool fed = true;
+    for (int i = 0; i < rows && fed; ++i) fed = codes.lineFeed(viaLineFeeds);
+    if (fed) {
+      if (std::optional<std::string> h = horizontal(codes, 1, m.toColumn)) {
+        keepShorter(viaLineFeeds + *h, best);
+      }
+    }
+  }
+}
+
 void appendCheapestMove(const TerminalCodes& codes, const CursorMove& m, std::string& out) {
   const bool known = m.fromRow > 0 && m.fromColumn > 0;
   if (known && m.fromRow == m.toRow && m.fromColumn == m.toColumn) return;
@@ -69,37 +94,13 @@ void appendCheapestMove(const TerminalCodes& codes, const CursorMove& m, std::st
   std::string address;
   codes.cursorTo(m.toRow, m.toColumn, address);
   best = std::move(address);
-  if (!known) {
-    out += *best;
-    return;
-  }
-  const int rows = m.toRow - m.fromRow;
-  if (rows == 0) {
+  if (known && m.toRow != m.fromRow) {
+    keepRowChanges(codes, m, best);
+  } else if (known) {
     if (std::optional<std::string> h = horizontal(codes, m.fromColumn, m.toColumn)) {
       keepShorter(std::move(*h), best);
     }
     if (m.redraw && m.toColumn > m.fromColumn) keepShorter(*m.redraw, best);
-  } else {
-    std::string vertical;
-    const bool moved =
-        rows < 0 ? codes.cursorUp(-rows, vertical) : codes.cursorDown(rows, vertical);
-    if (moved) {
-      if (std::optional<std::string> h = horizontal(codes, m.fromColumn, m.toColumn)) {
-        keepShorter(vertical + *h, best);
-      }
-    }
-    // CR then line feeds: column 1 of a lower row, never a scroll above the bottom row.
-    std::string viaLineFeeds;
-    if (rows > 0 && rows <= kMaxLineFeeds && m.toRow <= m.terminalRows &&
-        codes.carriageReturn(viaLineFeeds)) {
-      bool fed = true;
-      for (int i = 0; i < rows && fed; ++i) fed = codes.lineFeed(viaLineFeeds);
-      if (fed) {
-        if (std::optional<std::string> h = horizontal(codes, 1, m.toColumn)) {
-          keepShorter(viaLineFeeds + *h, best);
-        }
-      }
-    }
   }
   out += *best;
 }
