@@ -21,6 +21,7 @@
 #include "support/same_termios.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
+#include "support/test_pipe.h"
 
 namespace dmcal::test {
 namespace {
@@ -33,22 +34,6 @@ const std::string kPrompt = "MHz)\r\n? ";
 bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
-
-// A pipe whose write end the test holds and never writes: a read of it waits for good.
-struct Pipe {
-  int ends[2] = {-1, -1};
-  Pipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
-  ~Pipe() {
-    for (int fd : ends) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-  int waiting() const {
-    int count = 0;
-    ::ioctl(ends[0], FIONREAD, &count);
-    return count;
-  }
-};
 
 std::string rejectedLines(int count) {
   std::string lines;
@@ -81,7 +66,7 @@ TEST(BreakReachesEveryWait, RedirectedRuns) {
   for (const Case& c : cases) {
     for (int run = 0; run < kRuns; ++run) {
       SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
-      Pipe input, output;
+      TestPipe input, output;
       if (c.input >= 0) ::lseek(c.input, 0, SEEK_SET);
       ProcessOptions options = dmcalWithInput("");
       options.stdinMode = StdinMode::descriptor;
@@ -109,7 +94,7 @@ TEST(BreakReachesEveryWait, RedirectedRuns) {
 // The run was started with the interrupt ignored (a background job of a shell without job
 // control): it stays ignored, and the run goes on to its end.
 TEST(BreakReachesEveryWait, AnInheritedIgnoreOfTheInterruptStays) {
-  Pipe input;
+  TestPipe input;
   ProcessOptions options = dmcalWithInput("");
   options.stdinMode = StdinMode::descriptor;
   options.stdinFd = input.ends[0];
@@ -158,7 +143,7 @@ TEST(BreakReachesEveryWait, TypedAtTheTerminalWhileTheInputIsRedirected) {
   for (const bool endless : {false, true}) {
     for (int run = 0; run < kRuns; ++run) {
       SCOPED_TRACE(std::string(endless ? "/dev/zero" : "a pipe") + ", run " + std::to_string(run));
-      Pipe input;
+      TestPipe input;
       PtyOptions options = terminalRun();
       if (endless) {
         options.stdinFile = "/dev/zero";

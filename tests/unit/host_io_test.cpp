@@ -22,6 +22,7 @@
 #include "posix/error_mapping.h"
 #include "posix/signal_dispositions.h"
 #include "posix/system_calls.h"
+#include "support/test_pipe.h"
 
 namespace dmcal::test {
 namespace {
@@ -93,35 +94,6 @@ class FaultyCalls {
   }
 };
 
-// A pipe the test reads the other end of.
-struct Pipe {
-  int ends[2] = {-1, -1};
-  Pipe() { EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0); }
-  ~Pipe() {
-    for (int fd : ends) {
-      if (fd >= 0) ::close(fd);
-    }
-  }
-  std::string drain() {
-    std::string got;
-    char buffer[256];
-    while (posix::readyNow(ends[0], POLLIN)) {
-      const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-  }
-  // Fills the pipe until it takes no more: a reader that never reads.
-  void fill() {
-    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    const std::string block(4096, 'x');
-    while (::write(ends[1], block.data(), block.size()) > 0) {
-    }
-    ::fcntl(ends[1], F_SETFL, 0);
-  }
-};
-
 const std::string kText = "CQ CQ 145.600";
 
 // Every write fault, at the one write loop of the program: what goes through, and the run-time
@@ -150,7 +122,7 @@ TEST(HostIo, WriteFaultsByTheOnePolicy) {
     SCOPED_TRACE(c.name);
     FaultyCalls calls;
     calls.writes = c.writes;
-    Pipe pipe;
+    TestPipe pipe;
     const posix::IoResult result = posix::writeAll(pipe.ends[1], kText.data(), kText.size());
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(deviceResultOf(result), c.error);
@@ -181,7 +153,7 @@ TEST(HostIo, ReadFaultsByTheOnePolicy) {
     SCOPED_TRACE(c.name);
     FaultyCalls calls;
     calls.reads = c.reads;
-    Pipe pipe;
+    TestPipe pipe;
     ASSERT_EQ(::write(pipe.ends[1], kText.data(), kText.size()), ssize_t(kText.size()));
     if (!c.writerOpen) {
       pipe.drain();
@@ -204,7 +176,7 @@ TEST(HostIo, AWaitEndsOnItsLimitOrABreak) {
     FaultyCalls calls;
     if (!latchPipe) calls.pipes = {fails(EMFILE)};
     EXPECT_EQ(posix::openBreakLatch(), latchPipe);
-    Pipe empty, full;
+    TestPipe empty, full;
     full.fill();
     char byte = 0;
     EXPECT_EQ(posix::readSome(empty.ends[0], &byte, 1, {30}).outcome, Outcome::timedOut);
@@ -226,7 +198,7 @@ TEST(HostIo, AWaitEndsOnItsLimitOrABreak) {
 TEST(HostIo, AWriteInterruptedByTheBreakStillWritesWhatTheDeviceTakes) {
   FaultyCalls calls;
   posix::openBreakLatch();
-  Pipe pipe;
+  TestPipe pipe;
   calls.writes = {{2}, {0, EINTR, true}};
   const posix::IoResult result = posix::writeAll(pipe.ends[1], kText.data(), kText.size());
   EXPECT_TRUE(posix::breakRaised());
@@ -242,7 +214,7 @@ TEST(HostIo, PrinterFaults) {
   EXPECT_EQ(deviceErrorFor(ETIMEDOUT), posix::kDeviceTimeout);
   FaultyCalls calls;
   posix::openBreakLatch();
-  Pipe full;
+  TestPipe full;
   full.fill();
   const std::string path = "/proc/self/fd/" + std::to_string(full.ends[1]);
   Printer printer(path.c_str());
@@ -256,7 +228,7 @@ TEST(HostIo, PrinterFaults) {
 TEST(HostIo, KeyboardWithoutItsWakeUpPipe) {
   FaultyCalls calls;
   calls.pipes = {fails(EMFILE)};
-  Pipe terminal;
+  TestPipe terminal;
   KeyboardEvents events;
   {
     KeyboardThread keyboard({terminal.ends[0], false}, KeyDecoder(CharsetFamily::utf8), events);
@@ -271,7 +243,7 @@ TEST(HostIo, KeyboardWithoutItsWakeUpPipe) {
 // byte; the keyboard goes on reading.
 TEST(HostIo, KeyboardTakesAReadOfNothingForNoByte) {
   FaultyCalls calls;
-  Pipe terminal;
+  TestPipe terminal;
   KeyboardEvents events;
   KeyboardThread keyboard({terminal.ends[0], false}, KeyDecoder(CharsetFamily::utf8), events);
   calls.reads = {{0}};
