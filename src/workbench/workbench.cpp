@@ -1,11 +1,13 @@
 #include "workbench/workbench.h"
 
+#include <signal.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "posix/error_mapping.h"
+#include "posix/signal_dispositions.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
@@ -21,7 +23,7 @@ namespace dmcal {
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
     "       dmcal [-f FORMAT] RX TX\n"
-    "       dmcal [-f FORMAT] --list FILE\n"
+    "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
     "       dmcal [-f FORMAT] --decode RXBITS TXBITS\n"
     "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX\n"
     "Works out the diode pattern that sets the receive (RX) and transmit (TX) frequencies,\n"
@@ -35,6 +37,11 @@ const char kWorkbenchHelp[] =
     "                       the positions that get a diode          dmcal 145 145.6\n"
     "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and # comments\n"
     "                       are skipped; FILE - is standard input   dmcal --list bands.txt\n"
+    "                       or a CHIRP CSV file, told by its header row: RX is Frequency, TX\n"
+    "                       follows Duplex and Offset, Location and Name label each row\n"
+    "                       dmcal --list memories.csv -f chirp\n"
+    "  --list-format=plain|chirp\n"
+    "                       read FILE as a plain list or a CHIRP file, whatever its first line\n"
     "  --decode RXBITS TXBITS\n"
     "                       the two channels, 5 kHz apart, that each pattern selects\n"
     "                       dmcal --decode 011000001001000 011100011100000\n"
@@ -42,7 +49,8 @@ const char kWorkbenchHelp[] =
     "                       per diode position: keep, fit a diode or remove it\n"
     "                       dmcal --change 145 145.6 145.5 146.1\n"
     "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; RX TX and --list),\n"
-    "                       csv or json                             dmcal -f csv 145 145.6\n"
+    "                       csv, json, or chirp (a CHIRP CSV file in UTF-8, to load the\n"
+    "                       channels into CHIRP)                    dmcal -f csv 145 145.6\n"
     "  --help, --version    this text; the version\n"
     "  --                   ends the options (for a negative frequency: dmcal -- -5 145)\n"
     "\n"
@@ -98,7 +106,7 @@ class Run {
   // result for a good one.
   int finish(int status) {
     if (!out_.flush()) {
-      say(std::string("standard output: ") + std::strerror(out_.error()));
+      say(std::string("standard output: ") + posix::messageFor(out_.error()));
       if (status == kDone) status = kBadData;
     }
     err_.flush();
@@ -141,7 +149,7 @@ class Run {
   int list(const Request& request) {
     FileSource source(request.listFile);
     if (source.openError() != 0) {
-      say(printable(request.listFile) + ": " + std::strerror(source.openError()));
+      say(printable(request.listFile) + ": " + posix::messageFor(source.openError()));
       return kUsage;
     }
     ChannelLayout layout{request.format, true, true, true};
@@ -150,10 +158,10 @@ class Run {
     }
     ChannelWriter writer(out_, layout);
     ChannelRows& rows = picture_ ? pictures_.list() : writer;
-    const ListSummary summary = runList(source, request.listFile, rows, err_);
+    const ListSummary summary = runList(source, request.listFile, rows, err_, request.listFormat);
     if (summary.readError != 0) {
       incomplete_ = true;
-      say(printable(request.listFile) + ": " + std::strerror(summary.readError));
+      say(printable(request.listFile) + ": " + posix::messageFor(summary.readError));
       return kBadData;
     }
     return summary.badLines > 0 ? kBadData : kDone;
@@ -196,10 +204,15 @@ class Run {
 }  // namespace workbench
 
 int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  // A file-size limit is a failed write with its report, as in the interactive run, not a death
+  // by SIGXFSZ with no word said.
+  posix::setDisposition(SIGXFSZ, SIG_IGN);
   workbench::Run run(pictures);
   const workbench::ParsedOptions parsed = workbench::parseOptions(argc, argv);
-  if (!parsed.usageError.empty()) return run.finish(run.usage(parsed.usageError));
-  return run.finish(run.perform(parsed.request));
+  const int status = parsed.usageError.empty() ? run.finish(run.perform(parsed.request))
+                                               : run.finish(run.usage(parsed.usageError));
+  posix::restoreDispositions();
+  return status;
 }
 
 }  // namespace dmcal
