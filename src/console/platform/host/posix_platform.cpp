@@ -143,8 +143,10 @@ Terminal::Size PosixPlatform::screenSize() const {
 
 PosixPlatform::~PosixPlatform() {
   if (!gridVisible()) return;
-  // Whatever ended the run, the cursor comes back in the terminal's own shape.
+  // Whatever ended the run, the cursor comes back in the terminal's own shape, below the last
+  // text the terminal shows.
   grid_.cursorShape = CursorShape::terminalDefault;
+  display_->mirror.lastFrame();
   present();
 }
 
