@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "../support/scratch_directory.h"
 #include "golden_file.h"
 #include "pty_session.h"
 #include "run_steps.h"
@@ -143,7 +144,8 @@ TEST(InteractiveRun, EachEndingHasItsStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ending);
     PtyOptions options = utf8Terminal();
-    const std::string input = ::testing::TempDir() + "dmcal_status_input";
+    test_support::ScratchDirectory scratch("dmcal_status");
+    const std::string input = scratch.file("input");
     if (!c.stdinBytes.empty()) {
       std::ofstream(input, std::ios::binary) << c.stdinBytes;
       options.stdinFile = input;
