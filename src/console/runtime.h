@@ -8,8 +8,10 @@
 
 namespace dmcal {
 
-// Only pointed to here: the module header's layout belongs to the error reporter.
+// Only pointed to here: the module header's layout and the way a run ends belong to the error
+// reporter.
 struct ModuleHeader;
+class RunEnding;
 
 struct OutputState {
   int width = 80;   // W
@@ -45,7 +47,8 @@ struct Runtime {
   // The main program's current code position: the return position of the action running now.
   std::uint16_t faultOffset = 0;
   const ModuleHeader* module = nullptr;
-  bool streamFailed = false;  // standard output failed: nothing more is written to it
+  const RunEnding* ending = nullptr;  // installed by start-up before anything can be raised
+  bool streamFailed = false;          // standard output failed: nothing more is written to it
   // Bytes of a redirected standard output that have not reached the system yet, and the code
   // position of the action that wrote the first of them: every pending byte belongs to the
   // statement running then, since the statement hook sends them on before the next one starts.

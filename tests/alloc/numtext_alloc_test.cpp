@@ -1,47 +1,17 @@
 // Both number conversions work in fixed-size storage. This executable replaces the global
-// allocation functions with counting ones and requires that no call of either conversion,
-// fast path or exact fallback, allocates.
+// allocation functions with counting ones (counting_allocation.cpp) and requires that no call of
+// either conversion, fast path or exact fallback, allocates.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 
+#include "alloc/counting_allocation.h"
 #include "console/numtext/number_text.h"
 
-namespace {
-// The one counter that the replaced operators can reach; it only ever grows.
-std::atomic<std::size_t> allocationCount{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  const auto align = static_cast<std::size_t>(alignment);
-  if (void* block = std::aligned_alloc(align, (size + align - 1) / align * align)) return block;
-  throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::align_val_t) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-  std::free(block);
-}
-
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 // Values that take the fast path, the exact fallback (halves of the 7th digit), the subnormals
@@ -70,7 +40,7 @@ constexpr std::array<const char*, 14> kItems = {"145.6",
 TEST(NumberTextAllocations, NeitherConversionAllocates) {
   float sink = 0.0f;
   std::size_t lengths = 0;
-  const std::size_t before = allocationCount.load();
+  const std::size_t before = allocationCount();
   for (int round = 0; round < 100; ++round) {
     for (const std::uint32_t bits : kSingles) {
       lengths += formatSingle(std::bit_cast<float>(bits)).size();
@@ -80,19 +50,19 @@ TEST(NumberTextAllocations, NeitherConversionAllocates) {
       sink += readNumberItem(reinterpret_cast<const std::uint8_t*>(item), position).value;
     }
   }
-  const std::size_t after = allocationCount.load();
+  const std::size_t after = allocationCount();
   EXPECT_EQ(after - before, 0u);
   EXPECT_GT(lengths, 0u);  // keeps the calls from being optimised away
   EXPECT_NE(sink, 1.0f);
 }
 
 TEST(NumberTextAllocations, TheCounterSeesAnAllocation) {
-  const std::size_t before = allocationCount.load();
+  const std::size_t before = allocationCount();
   void* block = ::operator new(16);  // a direct call, which no compiler may leave out
-  const std::size_t after = allocationCount.load();
+  const std::size_t after = allocationCount();
   ::operator delete(block);
   EXPECT_EQ(after - before, 1u);
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

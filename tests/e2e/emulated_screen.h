@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace dmcal::test {
 
@@ -84,6 +85,16 @@ class EmulatedScreen {
     std::string text;
     for (int row = 1; row <= rows_; ++row) text.append(rowText(row)).push_back('\n');
     return text;
+  }
+
+  // The texts of the rows that are not blank, from the top: what a teletype printed, read on
+  // a screen tall enough for all of it.
+  std::vector<std::string> nonBlankRows() const {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= rows_; ++row) {
+      if (std::string text = rowText(row); !text.empty()) rows.push_back(std::move(text));
+    }
+    return rows;
   }
 
   int cursorRow() const { return cursor().row + 1; }

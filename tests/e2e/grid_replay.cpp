@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "support/test_files.h"
+
 namespace dmcal::test {
 
 namespace {
@@ -133,10 +135,7 @@ std::string glyphOf(std::uint8_t byte) {
 }
 
 std::vector<GridRecord> readGridDump(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << file.rdbuf();
-  const std::string data = buffer.str();
+  const std::string data = readFile(path);
   std::vector<GridRecord> records;
   std::size_t pos = 0;
   while (pos < data.size()) {

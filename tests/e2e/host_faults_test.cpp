@@ -14,10 +14,12 @@
 #include <sstream>
 #include <thread>
 
-#include "../support/redirected_stream.h"
 #include "grid_replay.h"
-#include "process_run.h"
 #include "pty_session.h"
+#include "support/process_run.h"
+#include "support/redirected_stream.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 #include "terminal_bytes.h"
 
 namespace dmcal::test {
@@ -36,14 +38,7 @@ std::string manyRejectedLines() {
 }
 
 std::string temp(const std::string& name) {
-  return ::testing::TempDir() + "dmcal_faults_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return tempDir() + "dmcal_faults_" + std::to_string(getpid()) + "_" + name;
 }
 
 // "\r\n<message> in line <n> of module DMCAL    at address 1F2A:XXXX\r\n"
@@ -208,7 +203,7 @@ TEST(Printer, SizeLimitedFileFailsPartWayWithADeviceError) {
   const EchoRun reference = runWithEcho(withPrinter(full));
   ASSERT_TRUE(reference.status);
   EXPECT_EQ(*reference.status, ExitStatus::withCode(0));
-  const std::string echoed = fileText(full);
+  const std::string echoed = readFile(full);
   ASSERT_GT(echoed.size(), 1024u);
 
   // Files of at most 512 bytes (ulimit counts 512-byte blocks), SIGXFSZ ignored: write fails
@@ -218,7 +213,7 @@ TEST(Printer, SizeLimitedFileFailsPartWayWithADeviceError) {
   EXPECT_EQ(*run.status, ExitStatus::withCode(1));
   EXPECT_NE(run.screen.find("Device I/O error in line"), std::string::npos) << run.screen;
   EXPECT_TRUE(run.terminalRestored);
-  const std::string printed = fileText(limited);
+  const std::string printed = readFile(limited);
   EXPECT_LT(printed.size(), echoed.size());
   EXPECT_GT(printed.size(), 0u);
   EXPECT_EQ(echoed.compare(0, printed.size(), printed), 0) << "the printer got other bytes";

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "../support/scratch_directory.h"
-#include "golden_file.h"
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
@@ -144,8 +144,7 @@ TEST(InteractiveRun, EachEndingHasItsStatus) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ending);
     PtyOptions options = utf8Terminal();
-    test_support::ScratchDirectory scratch("dmcal_status");
-    const std::string input = scratch.file("input");
+    const std::string input = tempDir() + "dmcal_status_input";
     if (!c.stdinBytes.empty()) {
       std::ofstream(input, std::ios::binary) << c.stdinBytes;
       options.stdinFile = input;

@@ -7,12 +7,13 @@
 
 #include "grid_replay.h"
 #include "pty_session.h"
+#include "support/scratch_directory.h"
 
 namespace dmcal::test {
 namespace {
 
 TEST(KeyWait, EventKeysLeaveTheWaitBlocked) {
-  const std::string grid = ::testing::TempDir() + "dmcal_key_wait_" + std::to_string(getpid());
+  const std::string grid = tempDir() + "dmcal_key_wait_" + std::to_string(getpid());
   unlink(grid.c_str());
   PtyOptions options;
   options.path = DMCAL_BINARY;

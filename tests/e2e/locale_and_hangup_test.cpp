@@ -16,9 +16,11 @@
 #include <sstream>
 #include <thread>
 
-#include "../support/redirected_stream.h"
 #include "grid_replay.h"
 #include "pty_session.h"
+#include "support/redirected_stream.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 #include "terminal_bytes.h"
 
 namespace dmcal::test {
@@ -26,13 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string golden(const std::string& name) {
-  std::ifstream file(std::string(DMCAL_TEST_DATA) + "/" + name);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 PtyOptions withLocale(std::vector<std::pair<std::string, std::string>> env) {
   PtyOptions options;
@@ -69,7 +64,7 @@ TEST(Locale, Utf8AndTheCLocaleShowTheSameScreen) {
 // directory for later runs; empty when the locale tools are missing. Made under a name of its own
 // and renamed, so that tests running side by side never see half of one.
 std::string gb18030LocaleDir() {
-  const std::string dir = ::testing::TempDir() + "dmcal-test-locales";
+  const std::string dir = tempDir() + "dmcal-test-locales";
   const std::string locale = dir + "/zh_CN.GB18030";
   struct stat st {};
   if (stat((locale + "/LC_CTYPE").c_str(), &st) == 0) return dir;
@@ -144,6 +139,7 @@ class LeaderRun {
       if (holdHangUp) sigaddset(&mask, SIGHUP);  // held off: only the read or write can tell
       sigprocmask(SIG_SETMASK, &mask, nullptr);
       setenv("LC_ALL", "C.UTF-8", 1);
+      setenv("TERM", "xterm-256color", 1);  // the terminal the tests emulate, whatever called them
       if (!gridDump.empty()) setenv("DMCAL_DEBUG_GRID", gridDump.c_str(), 1);
       execl(DMCAL_BINARY, DMCAL_BINARY, static_cast<char*>(nullptr));
       _exit(127);
@@ -208,7 +204,7 @@ class LeaderRun {
 // to: the end of a frame still waiting to be shown would be lost, and the screen would no longer
 // be what the program drew. Here the output is stuck in the queue when Ctrl+C comes.
 TEST(TerminalQueue, CtrlCLosesNoQueuedOutput) {
-  const std::string grid = ::testing::TempDir() + "dmcal_queue_" + std::to_string(getpid());
+  const std::string grid = tempDir() + "dmcal_queue_" + std::to_string(getpid());
   unlink(grid.c_str());
   LeaderRun run(false, 50, 132, grid);
   ASSERT_TRUE(run.readUntil("\x1b[?25h"));

@@ -19,10 +19,11 @@
 #include <string>
 #include <thread>
 
-#include "../support/redirected_stream.h"
-#include "../support/scratch_directory.h"
-#include "process_run.h"
 #include "pty_session.h"
+#include "support/process_run.h"
+#include "support/redirected_stream.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
@@ -30,16 +31,9 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::string fileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // The whole stream of a run with 145 and 145.6.
 std::string goodRun() {
-  return fileText(std::string(DMCAL_TEST_DATA) + "/run_145_145.6.txt");
+  return readFile(std::string(DMCAL_TEST_DATA) + "/run_145_145.6.txt");
 }
 
 // The stream up to and including the `n`th "? " (the opening screen and the RX prompt's for 1).
@@ -233,7 +227,7 @@ TEST(RedirectedPace, EndingSignalLeavesEveryFinishedStatementInTheFile) {
   const std::string expected = upToPrompt(goodRun(), 2);
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
-    test_support::ScratchDirectory dir("dmcal_pace");
+    test::ScratchDirectory dir("dmcal_pace");
     const std::string out = dir.file("out");
     PtyOptions options;
     options.path = DMCAL_BINARY;
@@ -241,14 +235,14 @@ TEST(RedirectedPace, EndingSignalLeavesEveryFinishedStatementInTheFile) {
     options.stdoutFile = out;
     PtySession run(options);
     const auto fileHas = [&](const std::string& bytes) {
-      return run.waitFor([&](const PtySession&) { return fileText(out) == bytes; });
+      return run.waitFor([&](const PtySession&) { return readFile(out) == bytes; });
     };
-    ASSERT_TRUE(fileHas(upToPrompt(expected, 1))) << fileText(out);
+    ASSERT_TRUE(fileHas(upToPrompt(expected, 1))) << readFile(out);
     run.send("145\r");
-    ASSERT_TRUE(fileHas(expected)) << fileText(out);
+    ASSERT_TRUE(fileHas(expected)) << readFile(out);
     run.signal(sig);
     EXPECT_EQ(run.waitExit(), ExitStatus::bySignal(sig));
-    EXPECT_EQ(fileText(out), expected);
+    EXPECT_EQ(readFile(out), expected);
     EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
   }
 }

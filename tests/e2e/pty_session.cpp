@@ -153,17 +153,6 @@ void setNonBlocking(int fd) {
 
 }  // namespace
 
-std::string toString(const ExitStatus& s) {
-  std::string text = s.exited ? "exit " : "signal ";
-  text.append(std::to_string(s.exited ? s.code : s.signal));
-  return text;
-}
-
-bool sameTermios(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 PtySession::PtySession(const PtyOptions& options) : screen_(options.rows, options.columns) {
   start(options);
 }

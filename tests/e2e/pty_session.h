@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "emulated_screen.h"
+#include "support/exit_status.h"
+#include "support/same_termios.h"
 
 namespace dmcal::test {
 
@@ -55,16 +57,6 @@ struct PtyOptions {
   // Typed on the terminal before the program starts, while the terminal is in its normal mode.
   std::string typedBefore;
 };
-
-struct ExitStatus {
-  bool exited = false;  // exited with `code`; otherwise ended by `signal`
-  int code = 0;
-  int signal = 0;
-  friend bool operator==(const ExitStatus&, const ExitStatus&) = default;
-  static ExitStatus withCode(int code) { return ExitStatus{true, code, 0}; }
-  static ExitStatus bySignal(int signal) { return ExitStatus{false, 0, signal}; }
-};
-std::string toString(const ExitStatus& status);
 
 class PtySession {
  public:
@@ -140,8 +132,5 @@ class PtySession {
   termios before_{};
   std::optional<termios> after_;
 };
-
-// termios flags and control characters compared; the speeds are not.
-bool sameTermios(const termios& a, const termios& b);
 
 }  // namespace dmcal::test

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
+
 namespace dmcal::test {
 namespace {
 
@@ -20,7 +23,7 @@ PtyOptions shell(std::string script) {
 }
 
 std::string tempPath(std::string_view name) {
-  return testing::TempDir() + "pty_session_" + std::string(name) + "_" + std::to_string(getpid());
+  return tempDir() + "pty_session_" + std::string(name) + "_" + std::to_string(getpid());
 }
 
 TEST(PtySession, ReadsRowsOfTheScreenAndEveryByte) {
@@ -143,9 +146,7 @@ TEST(PtySession, RedirectedStandardInputAndOutputKeepTheTerminal) {
   PtySession s(o);
   ASSERT_EQ(s.waitExit(), ExitStatus::withCode(0));
   EXPECT_EQ(s.rowText(1), "in:file out:file");
-  std::stringstream written;
-  written << std::ifstream(out).rdbuf();
-  EXPECT_EQ(written.str(), "from the file\n");
+  EXPECT_EQ(readFile(out), "from the file\n");
   std::remove(in.c_str());
   std::remove(out.c_str());
 }

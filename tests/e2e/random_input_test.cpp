@@ -8,8 +8,9 @@
 #include <map>
 #include <random>
 
-#include "../support/redirected_stream.h"
-#include "process_run.h"
+#include "support/process_run.h"
+#include "support/redirected_stream.h"
+#include "support/scratch_directory.h"
 
 namespace dmcal::test {
 namespace {
@@ -75,7 +76,7 @@ std::string generate(const Profile& profile, std::mt19937_64& rng) {
 }
 
 std::string saveInput(const std::string& input, const std::string& name) {
-  const std::string path = ::testing::TempDir() + "dmcal_random_input_" + name;
+  const std::string path = tempDir() + "dmcal_random_input_" + name;
   std::ofstream(path, std::ios::binary) << input;
   return path;
 }

@@ -12,6 +12,7 @@
 
 #include "grid_replay.h"
 #include "pty_session.h"
+#include "support/scratch_directory.h"
 #include "terminal_bytes.h"
 
 namespace dmcal::test {
@@ -127,7 +128,7 @@ struct KeyRun {
 };
 
 std::string tempPath(const std::string& name) {
-  return ::testing::TempDir() + "dmcal_keys_" + std::to_string(getpid()) + "_" + name;
+  return tempDir() + "dmcal_keys_" + std::to_string(getpid()) + "_" + name;
 }
 
 // Ends a run that is still going: Ctrl+C breaks (a second one if the first only resumed a
@@ -183,21 +184,22 @@ KeyRun runWithRandomKeys(std::uint64_t seed, int keys, int rows, int columns) {
   std::string error;
   const std::vector<GridRecord> records = readGridDump(grid, error);
   EXPECT_EQ(error, "") << "seed " << seed;
-  EXPECT_FALSE(records.empty()) << "seed " << seed;
+  if (records.empty()) {  // nothing to compare the screen with
+    ADD_FAILURE() << "seed " << seed << ": no grid was dumped";
+    return result;
+  }
   result.presents = records.size();
   // Keys still on their way when the run has ended and given the terminal back reach it as a
   // terminal's keys: Ctrl+C or Ctrl+\ then end the process by their signal, after the run's last
   // present (the one that gives the cursor back its own shape).
-  const bool runOver = !records.empty() && records.back().cursorShape == 3;
+  const bool runOver = records.back().cursorShape == 3;
   const bool endedWell =
       *status == ExitStatus::withCode(0) || (runOver && (*status == ExitStatus::bySignal(SIGINT) ||
                                                          *status == ExitStatus::bySignal(SIGQUIT)));
   EXPECT_TRUE(endedWell) << "seed " << seed << ": " << toString(*status);
   EXPECT_EQ(replayAgainstGrids(run.rawLog(), records, rows, columns), "") << "seed " << seed;
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), rows, columns, true), "") << "seed " << seed;
-  if (!records.empty()) {
-    EXPECT_EQ(compareWithGrid(run.screen(), records.back()), "") << "seed " << seed;
-  }
+  EXPECT_EQ(compareWithGrid(run.screen(), records.back()), "") << "seed " << seed;
   if (::testing::Test::HasFailure()) {
     FILE* f = std::fopen(tempPath("log_" + std::to_string(seed)).c_str(), "wb");
     std::fwrite(run.rawLog().data(), 1, run.rawLog().size(), f);

@@ -5,6 +5,7 @@
 // terminfo does not know, or none, gets the xterm-compatible sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -131,6 +132,67 @@ TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
   EXPECT_EQ(run.cursorColumn(), 1);
   RecordProperty("terminal_bytes", static_cast<int>(run.bytesReceived()));
   std::printf("TERM=%s: %zu bytes for the whole run\n", term.c_str(), run.bytesReceived());
+}
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// On a terminal without cursor addressing the log is all the user has: each line typed, in a
+// write of its own or with the whole input in one, is in it once, in order, before the result
+// screen, however little time the run had to show it before the screen was cleared.
+TEST(TeletypeLog, EveryTypedLineIsKeptOnceAndInOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> writes;  // each sent once the run waits on a prompt
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a line a write", {"145\r", "145.6\r"}, {"? 145", "? 145.6"}},
+      {"the whole input in one write", {"145\r145.6\r"}, {"? 145", "? 145.6"}},
+      {"a line that is no number first",
+       {"abc\r145\r145.6\r"},
+       {"? abc", "Redo from start", "? 145", "? 145.6"}},
+  };
+  std::vector<std::string> result;
+  for (const std::string& row : goldenRows("result_145_145.6.txt")) {
+    if (!row.empty()) result.push_back(row);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyOptions options;
+    options.path = DMCAL_BINARY;
+    options.env = {{"LC_ALL", "C.UTF-8"}, {"TERM", "dumb"}};
+    PtySession run(options);
+    // Each write waits for a prompt the log has not shown before.
+    std::size_t prompts = 0;
+    for (const std::string& write : c.writes) {
+      ++prompts;
+      ASSERT_TRUE(run.waitFor(
+          [&](const PtySession& s) { return countOf(s.rawLog(), "\r\n? ") >= prompts; }));
+      ASSERT_TRUE(atPrompt(run));
+      run.send(write);
+    }
+    const auto status = run.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, ExitStatus::withCode(0));
+
+    EmulatedScreen log(200, 80);
+    log.feed(run.rawLog());
+    const std::vector<std::string> rows = log.nonBlankRows();
+    auto at = rows.begin();
+    for (const std::string& line : c.lines) {
+      EXPECT_EQ(std::count(rows.begin(), rows.end(), line), 1) << line;
+      at = std::find(at, rows.end(), line);
+      ASSERT_NE(at, rows.end()) << line << " in order";
+    }
+    // The result screen's rows follow the last line typed.
+    EXPECT_TRUE(std::equal(result.begin(), result.end(), at + 1, rows.end()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, TerminalEntries,

@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "../support/scratch_directory.h"
-#include "golden_file.h"
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
@@ -76,7 +76,7 @@ TEST(Suspend, WithoutJobControlCtrlZLeavesTheLineWorking) {
 // A hundred batch runs at once from a shell in the terminal, each with both standard handles
 // redirected: none of them takes the terminal, so none can leave it raw for the others.
 TEST(BatchFromATerminal, HundredParallelRunsLeaveItsSettingsAlone) {
-  test_support::ScratchDirectory dir("dmcal_parallel");
+  test::ScratchDirectory dir("dmcal_parallel");
   const std::string input = dir.file("in");
   std::ofstream(input, std::ios::binary) << "145\r\n145.6\r\n";
   std::vector<std::string> outs;
@@ -99,7 +99,7 @@ TEST(BatchFromATerminal, HundredParallelRunsLeaveItsSettingsAlone) {
 
 // `dmcal <in >out &`: a background job that never needs the terminal finishes by itself.
 TEST(BatchFromATerminal, BackgroundRunCompletes) {
-  test_support::ScratchDirectory dir("dmcal_background");
+  test::ScratchDirectory dir("dmcal_background");
   PtyOptions options = utf8Terminal();
   options.job = Job::background;
   options.stdinFile = dir.file("in");
@@ -116,7 +116,7 @@ TEST(BatchFromATerminal, BackgroundRunCompletes) {
 // `dmcal <in &` with the screen on the terminal: the job waits for the terminal, drawing nothing
 // and not stopped, and runs once the shell gives it the foreground.
 TEST(BackgroundRun, WaitsForTheForegroundWithoutStopping) {
-  test_support::ScratchDirectory dir("dmcal_foreground");
+  test::ScratchDirectory dir("dmcal_foreground");
   PtyOptions options = utf8Terminal();
   options.job = Job::background;
   options.stdinFile = dir.file("in");

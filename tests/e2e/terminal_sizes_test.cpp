@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "../support/redirected_stream.h"
 #include "grid_replay.h"
 #include "pty_session.h"
+#include "support/redirected_stream.h"
+#include "support/scratch_directory.h"
 #include "terminal_bytes.h"
 
 namespace dmcal::test {
@@ -154,7 +155,7 @@ TEST_P(TerminalSizes, RunCompletesLaidOutForTheSizeAndDrawnInsideIt) {
   const Size size = GetParam();
   const int width = std::min(size.columns, 255);
   const int height = std::max(std::min(size.rows, 255), 2);
-  const std::string grid = ::testing::TempDir() + "dmcal_size_" + std::to_string(getpid()) + "_" +
+  const std::string grid = tempDir() + "dmcal_size_" + std::to_string(getpid()) + "_" +
                            std::to_string(size.columns) + "x" + std::to_string(size.rows);
   unlink(grid.c_str());
   PtyOptions options;

@@ -2,9 +2,9 @@
 // read, and keys typed before the program took the terminal.
 #include <gtest/gtest.h>
 
-#include "golden_file.h"
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {

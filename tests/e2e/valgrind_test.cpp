@@ -11,8 +11,10 @@
 #include <optional>
 #include <sstream>
 
-#include "process_run.h"
 #include "pty_session.h"
+#include "support/process_run.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
@@ -21,15 +23,13 @@ using namespace std::chrono_literals;
 
 constexpr const char* kValgrind = "/usr/bin/valgrind";
 
-std::string fileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
+std::string logPath(const std::string& name) {
+  return tempDir() + "dmcal_valgrind_" + std::to_string(getpid()) + "_" + name;
 }
 
-std::string logPath(const std::string& name) {
-  return ::testing::TempDir() + "dmcal_valgrind_" + std::to_string(getpid()) + "_" + name;
+// Valgrind keeps files of its own in TMPDIR, which the caller's environment may not have.
+std::pair<std::string, std::string> valgrindTmpdir() {
+  return {"TMPDIR", tempDir()};
 }
 
 // A Valgrind that cannot read the debug information gives up before the program starts, with
@@ -38,9 +38,10 @@ std::optional<std::string> unreadableDebugInfo() {
   const std::string log = logPath("probe");
   ProcessOptions options = dmcalWithInput("");
   options.argv = {kValgrind, "--quiet", "--log-file=" + log, DMCAL_BINARY, "--version"};
+  options.env = {valgrindTmpdir()};
   options.timeout = 60s;
   runProcess(options);
-  std::istringstream lines(fileText(log));
+  std::istringstream lines(readFile(log));
   unlink(log.c_str());
   for (std::string line; std::getline(lines, line);) {
     if (line.find("dwarf") != std::string::npos || line.find("debuginfo") != std::string::npos) {
@@ -55,7 +56,7 @@ std::optional<std::string> unreadableDebugInfo() {
 std::optional<std::string> valgrindUnusable() {
   struct stat st {};
   if (stat(kValgrind, &st) != 0) return "no Valgrind";
-  if (fileText(DMCAL_BINARY).find("__asan_init") != std::string::npos) return "a sanitizer build";
+  if (readFile(DMCAL_BINARY).find("__asan_init") != std::string::npos) return "a sanitizer build";
   return unreadableDebugInfo();
 }
 
@@ -90,12 +91,13 @@ TEST(Valgrind, RedirectedRunsAreClean) {
     const std::string log = logPath(c.name);
     ProcessOptions options = dmcalWithInput(c.input);
     options.argv = memcheck(log);
+    options.env = {valgrindTmpdir()};
     options.stdoutMode = c.out;
     options.timeout = 60s;
     const ProcessResult run = runProcess(options);
     ASSERT_TRUE(run.status) << c.name;
-    EXPECT_EQ(*run.status, ExitStatus::withCode(c.status)) << c.name << "\n" << fileText(log);
-    EXPECT_EQ(fileText(log), "") << c.name;  // --quiet: only errors are written
+    EXPECT_EQ(*run.status, ExitStatus::withCode(c.status)) << c.name << "\n" << readFile(log);
+    EXPECT_EQ(readFile(log), "") << c.name;  // --quiet: only errors are written
     unlink(log.c_str());
   }
 }
@@ -108,7 +110,7 @@ TEST(Valgrind, TerminalRunIsClean) {
     const std::vector<std::string> argv = memcheck(log);
     options.path = argv.front();
     options.args.assign(argv.begin() + 1, argv.end());
-    options.env = {{"LC_ALL", "C.UTF-8"}};
+    options.env = {{"LC_ALL", "C.UTF-8"}, valgrindTmpdir()};
     PtySession run(options);
     ASSERT_TRUE(run.waitFor(
         [](const PtySession& s) { return s.rowText(12) == "?" && s.cursorColumn() == 3; }, 60s));
@@ -124,8 +126,8 @@ TEST(Valgrind, TerminalRunIsClean) {
     }
     const auto status = run.waitExit(60s);
     ASSERT_TRUE(status);
-    EXPECT_EQ(*status, ExitStatus::withCode(0)) << fileText(log);
-    EXPECT_EQ(fileText(log), "");
+    EXPECT_EQ(*status, ExitStatus::withCode(0)) << readFile(log);
+    EXPECT_EQ(readFile(log), "");
     EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
     unlink(log.c_str());
   }

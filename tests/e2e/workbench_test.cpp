@@ -8,8 +8,8 @@
 #include <random>
 #include <sstream>
 
-#include "../support/scratch_directory.h"
-#include "process_run.h"
+#include "support/process_run.h"
+#include "support/scratch_directory.h"
 
 namespace dmcal::test {
 namespace {

@@ -19,7 +19,7 @@ set(allowed
   "console/lineedit console/output"  "console/lineedit console/platform/keyboard"
   "console/lifecycle console"  "console/lifecycle console/errors"  "console/lifecycle console/output"
   "console/output console"  "console/output console/errors"  "console/output console/numtext"
-  "console/errors console"  "console/errors console/lifecycle"  "console/errors console/platform"
+  "console/errors console"  "console/errors console/numtext"  "console/errors console/platform"
   "console console/platform"
   # The platform: the POSIX implementation over the interface, which is made of screen and keyboard.
   "console/platform/host console/platform"  "console/platform/host console/platform/keyboard"

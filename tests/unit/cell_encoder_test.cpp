@@ -4,7 +4,7 @@
 
 #include "text/utf8.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 CellEncoder utf8Encoder() {
@@ -129,4 +129,4 @@ TEST(CellEncoder, NeverEmitsAControlByte) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -8,27 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
-#include "../support/scratch_directory.h"
 #include "calc/texts.h"
 #include "console/errors/message_table.h"
 #include "console/platform/host/output_stream.h"
 #include "console/platform/host/printer.h"
-#include "runtime_fixture.h"
+#include "support/console_fixture.h"
+#include "support/report_text.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
 
-namespace dmcal::runtime_testing {
+namespace dmcal::test {
 namespace {
 
 constexpr Key kCtrlP = Key::character(0x10);
-const std::string kHitAnyKey = "Hit any key to return to system";
-
-std::string reportLine(const std::string& message, int line) {
-  return message + " in line " + std::to_string(line) + " of module DMCAL    at address XXXX:XXXX";
-}
-
 struct OverflowCase {
   const char* rx;
   const char* tx;
@@ -41,19 +35,19 @@ const OverflowCase kOverflows[] = {
     {"145", "2E36", 45},
 };
 
-TEST(OverflowReport, RedirectedOutputGetsTheReportAndTheRunEndsAtOnce) {
+// The report's form on redirected output is the end-to-end batch tests' to check; here, that the
+// address lies in the code of the statement named.
+TEST(OverflowReport, AddressLiesInTheStatementNamed) {
   for (const OverflowCase& c : kOverflows) {
     SCOPED_TRACE(c.rx + std::string(" / ") + c.tx);
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect(std::string(c.rx) + "\r\n" + c.tx + "\r\n");
     EXPECT_EQ(fx.run(), kReportedErrorStatus);
     const std::string& out = fx.platform.stdoutBytes;
     const std::string lastRow = " \r\n";  // statement 24
     const std::size_t reportStart = out.rfind(lastRow) + lastRow.size();
     unsigned offset = 0;
-    EXPECT_EQ(maskAddress(out.substr(reportStart), &offset),
-              "\r\n" + reportLine("Overflow", c.line) + "\r\n");
-    // The address lies in the code of the statement named.
+    maskAddress(out.substr(reportStart), &offset);
     EXPECT_EQ(lookupStatement(mainModule().statementTable, static_cast<std::uint16_t>(offset)),
               c.line);
   }
@@ -62,7 +56,7 @@ TEST(OverflowReport, RedirectedOutputGetsTheReportAndTheRunEndsAtOnce) {
 TEST(OverflowReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
   for (const OverflowCase& c : kOverflows) {
     SCOPED_TRACE(c.rx + std::string(" / ") + c.tx);
-    RuntimeFixture fx;
+    Console fx;
     fx.platform.type(std::string(c.rx) + "\r" + c.tx + "\r");
     fx.platform.pauseTyping();
     fx.platform.type("k");
@@ -77,16 +71,6 @@ TEST(OverflowReport, OnTheConsoleTheReportIsFollowedByTheKeyWait) {
   }
 }
 
-TEST(Report, InputPastTheEndOfLfOnlyLinesNamesStatement13) {
-  RuntimeFixture fx;
-  fx.redirect("145.6\n146.2\n");
-  EXPECT_EQ(fx.run(), kReportedErrorStatus);
-  const std::string& out = fx.platform.stdoutBytes;
-  const std::string expected = "? \r\n" + reportLine("Input past end of file", 13) + "\r\n";
-  ASSERT_GE(out.size(), expected.size());
-  EXPECT_EQ(maskAddress(out.substr(out.size() - expected.size())), expected);
-}
-
 TEST(Report, StartUpFailureIsTheMessageAloneWithNoKeyWait) {
   struct Case {
     std::uint16_t code;
@@ -95,14 +79,14 @@ TEST(Report, StartUpFailureIsTheMessageAloneWithNoKeyWait) {
   for (const Case& c :
        {Case{0x9800, "Requires DOS 2.10 or later"}, Case{0x9802, "Out of memory"}}) {
     {
-      RuntimeFixture fx;
+      Console fx;
       fx.redirect("");
       fx.start();
       EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
       EXPECT_EQ(fx.platform.stdoutBytes, "\r\n" + c.text + "\r\n");
     }
     {
-      RuntimeFixture fx;  // console in and out, and no key for a wait
+      Console fx;  // console in and out, and no key for a wait
       fx.start();
       EXPECT_EQ(statusOf([&] { raiseError(c.code); }), kReportedErrorStatus);
       EXPECT_EQ(fx.row(1), "");
@@ -114,7 +98,7 @@ TEST(Report, StartUpFailureIsTheMessageAloneWithNoKeyWait) {
 
 TEST(Report, FatalFormEndsWithStatus255AndNoKeyWait) {
   {
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("");
     fx.start();
     EXPECT_EQ(statusOf([] { fatalStop(0x9A02); }), 255);
@@ -122,7 +106,7 @@ TEST(Report, FatalFormEndsWithStatus255AndNoKeyWait) {
               "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
   }
   {
-    RuntimeFixture fx;
+    Console fx;
     fx.start();
     EXPECT_EQ(statusOf([] { fatalStop(0x9A02); }), 255);
     EXPECT_EQ(fx.row(2), "run-time error R6002");
@@ -181,7 +165,7 @@ TEST(Report, FormFollowsTheClassOfTheCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("");
     fx.start(*c.module);
     fx.state.faultOffset = c.offset;
@@ -215,7 +199,7 @@ TEST(WriteMessage, WritesTheTextAloneAndUnprintableErrorForACodeWithoutOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("");
     fx.start();
     writeMessage(c.code);
@@ -239,31 +223,21 @@ TEST(MessageTable, HasOneEntryPerCodeInAscendingOrderAndEveryNumberedText) {
   }
 }
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-// A scratch directory for printer files, removed with its contents at the end of the test.
-using test_support::ScratchDirectory;
-
 TEST(PrinterEcho, APrinterFileGetsTheBytesThatARedirectedRunWrites) {
   ScratchDirectory scratch;
   const std::string path = scratch.file("printer");
   {
     Printer printer(path.c_str());
-    RuntimeFixture fx;
+    Console fx;
     fx.platform.printer = &printer;
     fx.platform.strike(kCtrlP, KeyRole::echo);  // on from statement 1
     fx.platform.type("145\r145.6\r");
     EXPECT_EQ(fx.run(), 0);
   }
-  RuntimeFixture redirected;
+  Console redirected;
   redirected.redirect("145\r\n145.6\r\n");
   EXPECT_EQ(redirected.run(), 0);
-  EXPECT_EQ(fileBytes(path), redirected.platform.stdoutBytes);
+  EXPECT_EQ(readFile(path), redirected.platform.stdoutBytes);
 }
 
 TEST(PrinterEcho, AFailingPrinterEndsTheRunWithTheReportForThePrintingStatement) {
@@ -283,7 +257,7 @@ TEST(PrinterEcho, AFailingPrinterEndsTheRunWithTheReportForThePrintingStatement)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Printer printer(c.path ? c.path->c_str() : nullptr);
-    RuntimeFixture fx;
+    Console fx;
     fx.platform.printer = &printer;
     fx.platform.strike(kCtrlP, KeyRole::echo);
     fx.platform.pauseTyping();
@@ -318,7 +292,7 @@ TEST(StreamFailure, ReportGoesToStandardErrorWithStatus1AndAClosedPipeEndsQuietl
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("145\r\n145.6\r\n");
     fx.platform.stdoutFailure = c.failure;
     EXPECT_EQ(fx.run(), c.status);
@@ -348,4 +322,4 @@ TEST(StreamFailure, RealDevicesReportNoSpaceAndAClosedPipe) {
 }
 
 }  // namespace
-}  // namespace dmcal::runtime_testing
+}  // namespace dmcal::test

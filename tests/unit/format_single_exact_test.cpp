@@ -16,13 +16,13 @@
 #include "numtext_test_support.h"
 #include "parallel_check.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
-using testsupport::bitsOf;
-using testsupport::checkInParallel;
-using testsupport::CheckReport;
-using testsupport::singleOf;
+using test::bitsOf;
+using test::checkInParallel;
+using test::CheckReport;
+using test::singleOf;
 
 bool isFinite(std::uint32_t bits) {
   return (bits & 0x7F800000U) != 0x7F800000U;
@@ -30,10 +30,10 @@ bool isFinite(std::uint32_t bits) {
 
 std::optional<std::string> mismatch(std::uint32_t bits) {
   const float value = singleOf(bits);
-  const std::string got = testsupport::textOf(value);
+  const std::string got = test::textOf(value);
   const std::string want = reference::numberText(value);
   if (got == want) return std::nullopt;
-  return testsupport::describe(value) + ": got \"" + got + "\", want \"" + want + "\"";
+  return test::describe(value) + ": got \"" + got + "\", want \"" + want + "\"";
 }
 
 // Both signs of one magnitude.
@@ -88,9 +88,9 @@ TEST(FormatSingleExact, PowersOfTenHalvesSubnormalsAndLimits) {
 }
 
 TEST(FormatSingleExact, RandomBitPatterns) {
-  const std::uint64_t count = 8000000 / testsupport::kSampleDivisor;
+  const std::uint64_t count = 8000000 / test::kSampleDivisor;
   const CheckReport report = checkInParallel(count, [](std::uint64_t i) {
-    const auto bits = static_cast<std::uint32_t>(testsupport::mix(i + 20240611));
+    const auto bits = static_cast<std::uint32_t>(test::mix(i + 20240611));
     return isFinite(bits) ? mismatch(bits) : std::nullopt;
   });
   EXPECT_EQ(report.failed, 0u) << summary(report);
@@ -116,4 +116,4 @@ TEST(FormatSingleExact, EveryBitPattern) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -4,7 +4,7 @@
 
 #include <random>
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -287,4 +287,4 @@ TEST(KeyDecoder, EntryKeysComeBeforeTheCommonForms) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

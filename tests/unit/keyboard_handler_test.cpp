@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 constexpr Key kCtrlP = Key::character(0x10);
@@ -70,4 +70,4 @@ TEST(KeyboardHandler, EachRowRequestsPassesOrDiscards) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -11,7 +11,7 @@
 
 #include "console/platform/host/signals.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 class KeyboardThreadTest : public ::testing::Test {
@@ -97,4 +97,4 @@ TEST_F(KeyboardThreadTest, TheInterruptIsTheEditorsCtrlCWhileALineIsOpen) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -1,4 +1,6 @@
 // Start-up, the statement hook with its keyboard events, and the ways a run ends.
+#include "console/lifecycle/lifecycle.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -7,16 +9,15 @@
 
 #include "calc/texts.h"
 #include "console/errors/errors.h"
-#include "console/lifecycle/startup_checks.h"
 #include "console/output/console_output.h"
-#include "runtime_fixture.h"
+#include "support/console_fixture.h"
+#include "support/report_text.h"
 
-namespace dmcal::runtime_testing {
+namespace dmcal::test {
 namespace {
 
 constexpr Key kCtrlP = Key::character(0x10);  // printer echo
 constexpr Key kCtrlS = Key::character(0x13);  // pause
-const std::string kHitAnyKey = "Hit any key to return to system";
 
 void strike(MemoryPlatform& platform, Key key) {
   platform.strike(key, roleOf(key));
@@ -49,7 +50,7 @@ TEST(StartUp, EchoesANonBlankNo87ValueAfterItsLeadingSpacesBeforeTheFirstStateme
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
     No87 no87(c.value);
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("");
     fx.start();
     EXPECT_EQ(fx.platform.stdoutBytes, c.written);
@@ -58,7 +59,7 @@ TEST(StartUp, EchoesANonBlankNo87ValueAfterItsLeadingSpacesBeforeTheFirstStateme
 
 TEST(StartUp, No87EchoOnTheConsoleLeavesTheCursorOnTheNextRow) {
   No87 no87(" on");
-  RuntimeFixture fx;
+  Console fx;
   fx.start();
   EXPECT_EQ(fx.row(1), "on");
   EXPECT_EQ(fx.state.out.cursorRow, 2);
@@ -66,7 +67,7 @@ TEST(StartUp, No87EchoOnTheConsoleLeavesTheCursorOnTheNextRow) {
 }
 
 TEST(StartUp, SetsRoundToNearestAndARaisedErrorSetsItAgain) {
-  RuntimeFixture fx;
+  Console fx;
   fx.redirect("");
   std::fesetround(FE_UPWARD);
   fx.start();
@@ -78,20 +79,20 @@ TEST(StartUp, SetsRoundToNearestAndARaisedErrorSetsItAgain) {
 
 TEST(StartUp, VersionChecksStopOnlyBelowTheirLimits) {
   for (PlatformVersion version : {kHostVersion, PlatformVersion{2, 10}, PlatformVersion{3, 0}}) {
-    RuntimeFixture fx;
+    Console fx;
     fx.start();
     EXPECT_EQ(statusOf([&] { checkUsableVersion(version); }), kNotEnded);
     EXPECT_EQ(statusOf([&] { checkRequiredVersion(version); }), kNotEnded);
   }
   {
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("");
     fx.start();
     EXPECT_EQ(statusOf([] { checkUsableVersion({1, 10}); }), 0);
     EXPECT_EQ(fx.platform.stdoutBytes, "");  // ends at once, nothing written
   }
   {
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("");
     fx.start();
     EXPECT_EQ(statusOf([] { checkRequiredVersion({2, 1}); }), kReportedErrorStatus);
@@ -100,7 +101,7 @@ TEST(StartUp, VersionChecksStopOnlyBelowTheirLimits) {
 }
 
 TEST(StartUp, StringSpaceCheckStopsOnlyWhenTheStackReachesPastTheDataArea) {
-  RuntimeFixture fx;
+  Console fx;
   fx.redirect("");
   fx.start();
   EXPECT_EQ(statusOf([] { checkStringSpace(layOutDataArea(sizeof(Runtime))); }), kNotEnded);
@@ -110,7 +111,7 @@ TEST(StartUp, StringSpaceCheckStopsOnlyWhenTheStackReachesPastTheDataArea) {
 }
 
 TEST(StatementHook, BreakStopsAtTheStatementStartRightAfterWhatTheLineHolds) {
-  RuntimeFixture fx;
+  Console fx;
   fx.platform.pauseTyping();
   fx.platform.type("x");
   fx.start();
@@ -125,7 +126,7 @@ TEST(StatementHook, BreakStopsAtTheStatementStartRightAfterWhatTheLineHolds) {
 }
 
 TEST(StatementHook, BreakWithRedirectedOutputWritesBreakAndDoesNotWait) {
-  RuntimeFixture fx;
+  Console fx;
   fx.platform.consoleOut = false;
   fx.start();
   printString("abc", ItemEnding::stay);
@@ -137,7 +138,7 @@ TEST(StatementHook, BreakWithRedirectedOutputWritesBreakAndDoesNotWait) {
 TEST(StatementHook, PauseHoldsTheRunUntilAKeyResumesItAndTheKeyIsDiscarded) {
   for (bool secondPause : {false, true}) {
     SCOPED_TRACE(secondPause ? "pause pressed again while paused" : "letter only");
-    RuntimeFixture fx;
+    Console fx;
     fx.start();
     strike(fx.platform, kCtrlS);
     fx.platform.pauseTyping();
@@ -151,7 +152,7 @@ TEST(StatementHook, PauseHoldsTheRunUntilAKeyResumesItAndTheKeyIsDiscarded) {
 }
 
 TEST(StatementHook, BreakWhilePausedResumesAndASecondBreakStops) {
-  RuntimeFixture fx;
+  Console fx;
   fx.platform.consoleOut = false;
   fx.start();
   strike(fx.platform, kCtrlS);
@@ -165,7 +166,7 @@ TEST(StatementHook, BreakWhilePausedResumesAndASecondBreakStops) {
 }
 
 TEST(StatementHook, EchoPressedTwiceBeforeAStatementStartFlipsOnce) {
-  RuntimeFixture fx;
+  Console fx;
   fx.start();
   strike(fx.platform, kCtrlP);
   strike(fx.platform, kCtrlP);
@@ -179,7 +180,7 @@ TEST(StatementHook, EchoPressedTwiceBeforeAStatementStartFlipsOnce) {
 }
 
 TEST(StatementHook, EchoWhilePausedTogglesAndResumes) {
-  RuntimeFixture fx;
+  Console fx;
   fx.start();
   strike(fx.platform, kCtrlS);
   fx.platform.pauseTyping();
@@ -191,7 +192,7 @@ TEST(StatementHook, EchoWhilePausedTogglesAndResumes) {
 }
 
 TEST(Run, PauseAtTheFirstStatementThenALetterLeavesTheLetterUnseenByTheInput) {
-  RuntimeFixture fx;
+  Console fx;
   strike(fx.platform, kCtrlS);
   fx.platform.pauseTyping();
   fx.platform.type("a");
@@ -202,7 +203,7 @@ TEST(Run, PauseAtTheFirstStatementThenALetterLeavesTheLetterUnseenByTheInput) {
 }
 
 TEST(Run, BreakWhileTypingShowsBreakAfterTheTextThenWaitsForOneKey) {
-  RuntimeFixture fx;
+  Console fx;
   fx.platform.type("14");
   fx.platform.pauseTyping();
   fx.platform.pressInterrupt();
@@ -216,7 +217,7 @@ TEST(Run, BreakWhileTypingShowsBreakAfterTheTextThenWaitsForOneKey) {
 
 TEST(Run, EndWritesNothingAndDoesNotWait) {
   {
-    RuntimeFixture fx;
+    Console fx;
     fx.platform.type("145\r145.6\r");
     EXPECT_EQ(fx.run(), 0);  // no key scripted for a wait: none was asked for
     EXPECT_EQ(fx.row(23), std::string(texts::farewellText));
@@ -225,7 +226,7 @@ TEST(Run, EndWritesNothingAndDoesNotWait) {
     EXPECT_EQ(fx.platform.screen().cursorShape, CursorShape::terminalDefault);
   }
   {
-    RuntimeFixture fx;
+    Console fx;
     fx.redirect("145\r\n145.6\r\n");
     EXPECT_EQ(fx.run(), 0);
     const std::string farewellLine = std::string(texts::farewellText) + "\r\n";
@@ -236,7 +237,7 @@ TEST(Run, EndWritesNothingAndDoesNotWait) {
 }
 
 TEST(KeyWait, TypeAheadIsDiscardedSoTheWaitNeedsAFreshKey) {
-  RuntimeFixture fx;
+  Console fx;
   fx.platform.type("1E37\r145\rzz");
   EXPECT_THROW(fx.run(), ScriptExhausted);  // still waiting: "zz" did not count
   EXPECT_EQ(fx.row(7), kHitAnyKey);
@@ -258,7 +259,7 @@ TEST(KeyWait, EndsOnTheFirstFreshKeyWhateverItIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RuntimeFixture fx;
+    Console fx;
     fx.platform.type("1E37\r145\r");
     fx.platform.pauseTyping();
     c.keys(fx.platform);
@@ -269,4 +270,4 @@ TEST(KeyWait, EndsOnTheFirstFreshKeyWhateverItIs) {
 }
 
 }  // namespace
-}  // namespace dmcal::runtime_testing
+}  // namespace dmcal::test

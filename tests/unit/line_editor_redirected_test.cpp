@@ -6,9 +6,9 @@
 
 #include "console/errors/errors.h"
 #include "console/lineedit/line_editor.h"
-#include "console_fixture.h"
+#include "support/console_fixture.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 std::string lineText(const EditedLine& line) {
@@ -50,15 +50,15 @@ TEST(RedirectedInput, BytesEditTheLineAsIfTyped) {
     SCOPED_TRACE(test.name);
     for (bool consoleOut : {true, false}) {
       Console console({.consoleIn = false, .consoleOut = consoleOut});
-      console.host.stdinBytes = test.input;
+      console.platform.stdinBytes = test.input;
       const EditedLine line = editLine();
       EXPECT_EQ(lineText(line), test.text);
       if (consoleOut) {
         EXPECT_EQ(console.row(1), test.text.substr(0, test.text.find_last_not_of(' ') + 1));
-        EXPECT_EQ(console.host.stdoutBytes, "");
+        EXPECT_EQ(console.platform.stdoutBytes, "");
       } else {
         EXPECT_EQ(console.row(1), "");  // nothing is shown
-        EXPECT_EQ(console.host.stdoutBytes, test.text);
+        EXPECT_EQ(console.platform.stdoutBytes, test.text);
       }
     }
   }
@@ -66,7 +66,7 @@ TEST(RedirectedInput, BytesEditTheLineAsIfTyped) {
 
 TEST(RedirectedInput, SuccessiveLinesComeFromOneFile) {
   Console console({.consoleIn = false, .consoleOut = false});
-  console.host.stdinBytes = "145.6\r\n146.2\r\n";
+  console.platform.stdinBytes = "145.6\r\n146.2\r\n";
   EXPECT_EQ(lineText(editLine()), "145.6");
   EXPECT_EQ(lineText(editLine()), "146.2");
 }
@@ -75,18 +75,18 @@ TEST(RedirectedInput, SuccessiveLinesComeFromOneFile) {
 // fits. The bell goes to standard output like every direct console byte.
 TEST(RedirectedInput, AGroupPastTheLimitIsRefusedWithOneBell) {
   Console console({.consoleIn = false, .consoleOut = false});
-  console.host.stdinBytes = std::string(260, 'x') + "\r";
+  console.platform.stdinBytes = std::string(260, 'x') + "\r";
   const EditedLine line = editLine();
   EXPECT_EQ(line.length, 244);
   EXPECT_EQ(line.text[244], 0);
-  EXPECT_EQ(console.host.stdoutBytes, "\x07" + std::string(244, 'x'));
+  EXPECT_EQ(console.platform.stdoutBytes, "\x07" + std::string(244, 'x'));
 }
 
 TEST(RedirectedInput, TheEndOfInputRaisesError62AndLosesTheLine) {
   Console console({.consoleIn = false, .consoleOut = false});
-  console.host.stdinBytes = "145\n";
+  console.platform.stdinBytes = "145\n";
   EXPECT_EQ(editUntilRunEnds(), kReportedErrorStatus);
-  const std::string& out = console.host.stdoutBytes;
+  const std::string& out = console.platform.stdoutBytes;
   EXPECT_EQ(out.substr(0, 24), "\r\nInput past end of file");
   EXPECT_EQ(out.find("145"), std::string::npos);
   EXPECT_FALSE(console.state.out.lineOpen);
@@ -94,7 +94,7 @@ TEST(RedirectedInput, TheEndOfInputRaisesError62AndLosesTheLine) {
 
 TEST(RedirectedInput, OnTheConsoleTheReportFollowsTheTextReadSoFar) {
   Console console({.consoleIn = false, .consoleOut = true});
-  console.host.stdinBytes =
+  console.platform.stdinBytes =
       "12345"
       "\x0B";
   EXPECT_EQ(editUntilRunEnds(), kReportedErrorStatus);
@@ -103,4 +103,4 @@ TEST(RedirectedInput, OnTheConsoleTheReportFollowsTheTextReadSoFar) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

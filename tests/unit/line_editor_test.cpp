@@ -10,9 +10,9 @@
 #include "console/input/numeric_input.h"
 #include "console/output/console_output.h"
 #include "console/platform/keyboard/keyboard_handler.h"
-#include "console_fixture.h"
+#include "support/console_fixture.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 constexpr Key kLeft = Key::extended(scan::left);
@@ -165,29 +165,29 @@ TEST(LineEditor, KeysEditTheTextTheCursorAndTheMode) {
   for (const EditCase& test : editCases()) {
     SCOPED_TRACE(test.name);
     {
-      Console console;
+      Console console{ConsoleOptions{}};
       openAfterPrompt();
-      press(console.host, test.keys);
+      press(console.platform, test.keys);
       ASSERT_FALSE(edit());
-      const ScreenGrid& grid = console.host.screen();
+      const ScreenGrid& grid = console.platform.screen();
       EXPECT_EQ(console.row(1), trimmed("? " + test.text));
       EXPECT_EQ(grid.cursorRow, 1);
       EXPECT_EQ(grid.cursorColumn, test.column);
       EXPECT_EQ(grid.cursorShape, test.shape);
-      EXPECT_EQ(console.host.bells, test.bells);
+      EXPECT_EQ(console.platform.bells, test.bells);
     }
     {
-      Console console;
+      Console console{ConsoleOptions{}};
       openAfterPrompt();
-      press(console.host, test.keys);
-      console.host.type("\r");
+      press(console.platform, test.keys);
+      console.platform.type("\r");
       const std::optional<EditedLine> line = edit();
       ASSERT_TRUE(line);
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(line->text), line->length), test.text);
       EXPECT_EQ(line->text[line->length], 0);
       // Enter leaves the cursor after the text, hidden.
       EXPECT_EQ(console.state.out.cursorColumn, 3 + line->length);
-      EXPECT_EQ(console.host.screen().cursorShape, CursorShape::hidden);
+      EXPECT_EQ(console.platform.screen().cursorShape, CursorShape::hidden);
     }
   }
 }
@@ -199,98 +199,98 @@ std::string lineText(const EditedLine& line) {
 TEST(LineEditor, AFullLineRefusesAByteARightAndATab) {
   const std::string full(255, 'x');
   for (const Stroke& extra : {Stroke("y"), Stroke(kRight), Stroke("\t")}) {
-    Console console;
+    Console console{ConsoleOptions{}};
     openAfterPrompt();
     // End puts the typed burst in, so that the extra key comes as a group of its own.
-    press(console.host, {full, kEnd, extra, "\r"});
+    press(console.platform, {full, kEnd, extra, "\r"});
     const std::optional<EditedLine> line = edit();
     ASSERT_TRUE(line);
     EXPECT_EQ(lineText(*line), full);
-    EXPECT_EQ(console.host.bells, 1);
+    EXPECT_EQ(console.platform.bells, 1);
   }
 }
 
 TEST(LineEditor, ATabThatWouldPassTheLimitEntersNothing) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
-  press(console.host, {std::string(250, 'x'), kEnd, "\t\r"});
+  press(console.platform, {std::string(250, 'x'), kEnd, "\t\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
   EXPECT_EQ(line->length, 250);
-  EXPECT_EQ(console.host.bells, 1);
+  EXPECT_EQ(console.platform.bells, 1);
 }
 
 // Bytes typed while more keys wait go in as one group, accepted or refused whole.
 TEST(LineEditor, AGroupThatWouldPassTheLimitIsRefusedWhole) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
-  press(console.host, {std::string(250, 'x'), kEnd, "123456\r"});
+  press(console.platform, {std::string(250, 'x'), kEnd, "123456\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
   EXPECT_EQ(lineText(*line), std::string(250, 'x'));
-  EXPECT_EQ(console.host.bells, 1);
+  EXPECT_EQ(console.platform.bells, 1);
 }
 
 TEST(LineEditor, A255ByteLineFromColumn3FillsThreeRowsAnd17Columns) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
   std::string typed;
   for (int i = 0; i < 255; ++i) typed += static_cast<char>('a' + i % 26);
-  press(console.host, {typed});
+  press(console.platform, {typed});
   ASSERT_FALSE(edit());
   EXPECT_EQ(console.row(1), "? " + typed.substr(0, 78));
   EXPECT_EQ(console.row(2), typed.substr(78, 80));
   EXPECT_EQ(console.row(3), typed.substr(158, 80));
   EXPECT_EQ(console.row(4), typed.substr(238));
   EXPECT_EQ(typed.size() - 238, 17u);
-  EXPECT_EQ(console.host.screen().cursorRow, 4);
-  EXPECT_EQ(console.host.screen().cursorColumn, 18);
+  EXPECT_EQ(console.platform.screen().cursorRow, 4);
+  EXPECT_EQ(console.platform.screen().cursorColumn, 18);
 }
 
 // Editing across a row boundary: the cursor steps from column 1 back to column 80 of the row
 // above, and a shortened text leaves blanks behind.
 TEST(LineEditor, EditsAcrossTheRowBoundary) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
   const std::string typed = std::string(77, 'a') + "bcd";  // columns 3..82
-  press(console.host, {typed, kLeft, kLeft, kLeft, kDel});
+  press(console.platform, {typed, kLeft, kLeft, kLeft, kDel});
   ASSERT_FALSE(edit());
   EXPECT_EQ(console.row(1), "? " + std::string(77, 'a') + "c");
   EXPECT_EQ(console.row(2), "d");
-  EXPECT_EQ(console.host.screen().cursorRow, 1);
-  EXPECT_EQ(console.host.screen().cursorColumn, 80);
+  EXPECT_EQ(console.platform.screen().cursorRow, 1);
+  EXPECT_EQ(console.platform.screen().cursorColumn, 80);
 }
 
 // The cursor never stands beyond the last column: after a byte written into column 80 the byte at
 // the editing position (a blank at the end) is written into column 1 of the next row.
 TEST(LineEditor, TheCursorWrapsToColumn1AfterTheLastColumn) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
-  press(console.host, {std::string(78, '1')});
+  press(console.platform, {std::string(78, '1')});
   ASSERT_FALSE(edit());
-  EXPECT_EQ(console.host.screen().cursorRow, 2);
-  EXPECT_EQ(console.host.screen().cursorColumn, 1);
+  EXPECT_EQ(console.platform.screen().cursorRow, 2);
+  EXPECT_EQ(console.platform.screen().cursorColumn, 1);
   EXPECT_EQ(console.state.out.cursorColumn, 1);
 }
 
 TEST(LineEditor, TheCursorWrapsAtTheBottomByScrollingTheWindow) {
-  Console console;
+  Console console{ConsoleOptions{}};
   console.cursorAt(24, 1);
   putByte('?');
   putByte(' ');
-  press(console.host, {std::string(79, '1'), kHome, kEnd});
+  press(console.platform, {std::string(79, '1'), kHome, kEnd});
   ASSERT_FALSE(edit());
   EXPECT_EQ(console.row(23), "? " + std::string(78, '1'));
   EXPECT_EQ(console.row(24), "1");
-  EXPECT_EQ(console.host.screen().cursorRow, 24);
-  EXPECT_EQ(console.host.screen().cursorColumn, 2);
+  EXPECT_EQ(console.platform.screen().cursorRow, 24);
+  EXPECT_EQ(console.platform.screen().cursorColumn, 2);
 }
 
 const InputItemList kOneSingle = {{0x02, 0x00}, 0x00, {kInputTypeSingle}};
 
 TEST(LineEditor, A78ByteLineEndingInColumn80LeavesTheRowBelowEmpty) {
-  Console console;
-  press(console.host, {std::string(77, '0') + "1\r"});
+  Console console{ConsoleOptions{}};
+  press(console.platform, {std::string(77, '0') + "1\r"});
   inputBegin(ByteString(), kOneSingle);
   float value = 0;
   inputSingle(value);
@@ -303,9 +303,9 @@ TEST(LineEditor, A78ByteLineEndingInColumn80LeavesTheRowBelowEmpty) {
 }
 
 TEST(LineEditor, CtrlTDrawsAndBlanksTheFunctionKeyLine) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
-  press(console.host, {"14\x14"});
+  press(console.platform, {"14\x14"});
   ASSERT_FALSE(edit());
   std::string keys;
   for (int key = 1; key <= 9; ++key) keys += std::to_string(key) + "       ";
@@ -313,18 +313,18 @@ TEST(LineEditor, CtrlTDrawsAndBlanksTheFunctionKeyLine) {
   EXPECT_EQ(console.row(25), keys);
   EXPECT_TRUE(console.state.keyLineOn);
   EXPECT_EQ(console.row(1), "? 14");
-  EXPECT_EQ(console.host.screen().cursorColumn, 5);
+  EXPECT_EQ(console.platform.screen().cursorColumn, 5);
 
-  press(console.host, {"\x14"});
+  press(console.platform, {"\x14"});
   ASSERT_FALSE(edit());
   EXPECT_EQ(console.row(25), "");
   EXPECT_FALSE(console.state.keyLineOn);
 }
 
 TEST(LineEditor, TheKeyLineStaysWhileTheWindowScrolls) {
-  Console console;
+  Console console{ConsoleOptions{}};
   console.cursorAt(24, 1);
-  press(console.host, {"\x14", std::string(100, '1')});
+  press(console.platform, {"\x14", std::string(100, '1')});
   ASSERT_FALSE(edit());
   EXPECT_EQ(console.row(25).substr(0, 2), "1 ");
   EXPECT_EQ(console.row(24), std::string(20, '1'));
@@ -333,16 +333,16 @@ TEST(LineEditor, TheKeyLineStaysWhileTheWindowScrolls) {
 // Ends in RunEnded after the "Hit any key" wait, which takes the key typed after the break.
 // Runs the editor until the run ends; a key typed after the report answers the key wait.
 int runUntilEnd(const std::vector<Stroke>& keys, Console& console) {
-  press(console.host, keys);
-  console.host.pauseTyping();
-  console.host.type("x");
+  press(console.platform, keys);
+  console.platform.pauseTyping();
+  console.platform.type("x");
   return editUntilRunEnds();
 }
 
 TEST(LineEditor, CtrlCWritesBreakRightAfterTheText) {
   for (const std::vector<Stroke>& keys :
        {std::vector<Stroke>{"145\x03"}, std::vector<Stroke>{"145", kHome, kLeft, "\x03"}}) {
-    Console console;
+    Console console{ConsoleOptions{}};
     openAfterPrompt();
     EXPECT_EQ(runUntilEnd(keys, console), 0);
     EXPECT_EQ(console.row(1), "? 145*Break*");
@@ -375,12 +375,12 @@ class BreakWhenIdle : public MemoryPlatform {
 };
 
 TEST(LineEditor, ABreakWhileWaitingWritesBreakWhereTheCursorStands) {
-  ConsoleOf<BreakWhenIdle> console;
+  ConsoleOf<BreakWhenIdle> console{ConsoleOptions{}};
   openAfterPrompt();
-  console.host.press(Key::character('1'));
-  console.host.press(Key::character('4'));
-  console.host.press(Key::character('5'));
-  console.host.press(kHome);
+  console.platform.press(Key::character('1'));
+  console.platform.press(Key::character('4'));
+  console.platform.press(Key::character('5'));
+  console.platform.press(kHome);
   try {
     editLine();
     FAIL() << "the run did not end";
@@ -391,31 +391,31 @@ TEST(LineEditor, ABreakWhileWaitingWritesBreakWhereTheCursorStands) {
 }
 
 TEST(LineEditor, APauseHoldsTheWaitAndTheResumingKeyIsNotTyped) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
-  press(console.host, {"14\x13", "95\r"});
+  press(console.platform, {"14\x13", "95\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
   EXPECT_EQ(lineText(*line), "145");
 }
 
 TEST(LineEditor, EnterCopiesTheLineToThePrinterWhenEchoIsOn) {
-  Console console;
+  Console console{ConsoleOptions{}};
   console.state.printerEcho = true;
   openAfterPrompt();
-  press(console.host, {"145", kHome, "\r"});
+  press(console.platform, {"145", kHome, "\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
   // The prompt went through the echo; the typed line only through the copy at Enter.
-  EXPECT_EQ(console.host.printerBytes, "? 145");
+  EXPECT_EQ(console.platform.printerBytes, "? 145");
   EXPECT_EQ(console.row(1), "? 145");
 }
 
 TEST(LineEditor, APrinterFailureAtEnterIsReportedAfterTheText) {
-  Console console;
+  Console console{ConsoleOptions{}};
   openAfterPrompt();
   console.state.printerEcho = true;
-  console.host.printerFailure = error::deviceTimeout;
+  console.platform.printerFailure = error::deviceTimeout;
   EXPECT_EQ(runUntilEnd({"145", kHome, "\r"}, console), kReportedErrorStatus);
   EXPECT_EQ(console.row(1), "? 145");
   EXPECT_EQ(console.row(2).substr(0, 14), "Device timeout");
@@ -423,12 +423,12 @@ TEST(LineEditor, APrinterFailureAtEnterIsReportedAfterTheText) {
 
 TEST(LineEditor, WithStandardOutputRedirectedTheTypedLineIsCopiedThere) {
   Console console({.consoleIn = true, .consoleOut = false});
-  press(console.host, {"14", kLeft, "\b", kEnd, "5\r"});
+  press(console.platform, {"14", kLeft, "\b", kEnd, "5\r"});
   const std::optional<EditedLine> line = edit();
   ASSERT_TRUE(line);
-  EXPECT_EQ(console.host.stdoutBytes, "45");
+  EXPECT_EQ(console.platform.stdoutBytes, "45");
   EXPECT_EQ(console.row(1), "45");  // the screen still shows what is typed
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -6,16 +6,16 @@
 #include <string>
 
 #include "console/lifecycle/lifecycle.h"
-#include "runtime_fixture.h"
+#include "support/console_fixture.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
-class MainProgramTest : public ::testing::Test, public runtime_testing::RuntimeFixture {
+class MainProgramTest : public ::testing::Test, public test::Console {
  protected:
   int run(std::string_view keys) {
     platform.type(keys);
-    return RuntimeFixture::run();
+    return Console::run();
   }
   // The table row as the program lays it out: bit number from column 15, "=" in 19, the RX bit
   // in column 24; again from column 47, "=" in 51, the TX bit in column 55.
@@ -88,7 +88,7 @@ TEST(KeyLine, LeftOnItIsDrawnAgainOnTheResultScreen) {
       "\x14"
       "145\r\x10"
       "145.6\r");  // Ctrl+T, RX; Ctrl+P (echo on), TX
-  runtime_testing::statusOf([&] {
+  test::statusOf([&] {
     startUp(host, mainModule());
     runMainProgram();
   });
@@ -127,4 +127,4 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"349.07\r-5\r", "111111111111111", "000000000000000"}));
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -7,12 +7,12 @@
 
 #include "numtext_test_support.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
-using testsupport::describe;
-using testsupport::readItem;
-using testsupport::singleOf;
+using test::describe;
+using test::readItem;
+using test::singleOf;
 
 struct FormatCase {
   std::uint32_t bits;
@@ -53,7 +53,7 @@ TEST(FormatSingle, EdgeCases) {
   };
   for (const FormatCase& c : cases) {
     const float value = singleOf(c.bits);
-    EXPECT_EQ(testsupport::textOf(value), c.text) << describe(value);
+    EXPECT_EQ(test::textOf(value), c.text) << describe(value);
   }
 }
 
@@ -144,7 +144,7 @@ TEST(ReadNumberItem, EdgeCases) {
     SCOPED_TRACE(std::string("item \"") + c.typed + "\"");
     ASSERT_EQ(result.item.error, c.error);
     if (c.error != 0) continue;
-    EXPECT_EQ(testsupport::bitsOf(result.item.value), c.bits)
+    EXPECT_EQ(test::bitsOf(result.item.value), c.bits)
         << "got " << describe(result.item.value) << ", want " << describe(singleOf(c.bits));
     EXPECT_EQ(result.item.terminator, static_cast<std::uint8_t>(c.terminator));
   }
@@ -156,10 +156,10 @@ TEST(ReadNumberItem, PositionStopsJustAfterTheTerminatorOrAtTheEnd) {
   EXPECT_EQ(first.item.terminator, ',');
   EXPECT_EQ(first.position, 7u);
   const auto second = readItem(line, first.position);
-  EXPECT_EQ(testsupport::bitsOf(second.item.value), 0x43D70000u);  // 430
+  EXPECT_EQ(test::bitsOf(second.item.value), 0x43D70000u);  // 430
   EXPECT_EQ(second.item.terminator, 0);
   EXPECT_EQ(second.position, line.size());  // at the zero byte
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -7,19 +7,19 @@
 #include <bit>
 #include <string>
 
-#include "runtime_fixture.h"
+#include "support/console_fixture.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 constexpr InputItemList kOneSingle = {{0x02, 0x00}, 0x00, {kInputTypeSingle}};
 
-class NumericInputTest : public ::testing::Test, public runtime_testing::RuntimeFixture {
+class NumericInputTest : public ::testing::Test, public test::Console {
  protected:
   void start(bool consoleIn = true, bool consoleOut = true) {
     platform.consoleIn = consoleIn;
     platform.consoleOut = consoleOut;
-    RuntimeFixture::start();
+    Console::start();
   }
   // One input statement into `variable`; false when the script ran out first.
   bool input(float& variable) {
@@ -126,4 +126,4 @@ TEST_F(NumericInputTest, RedirectedInputAndOutputReadCrEndedLines) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

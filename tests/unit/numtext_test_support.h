@@ -10,7 +10,7 @@
 
 #include "console/numtext/number_text.h"
 
-namespace dmcal::testsupport {
+namespace dmcal::test {
 
 inline float singleOf(std::uint32_t bits) {
   return std::bit_cast<float>(bits);
@@ -43,4 +43,4 @@ inline ReadResult readItem(std::string_view typed, std::size_t start = 0) {
   return {item, position};
 }
 
-}  // namespace dmcal::testsupport
+}  // namespace dmcal::test

@@ -5,19 +5,19 @@
 #include <string>
 
 #include "console/output/console_output.h"
-#include "runtime_fixture.h"
+#include "support/console_fixture.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 constexpr ItemEnding stay = ItemEnding::stay;
 constexpr ItemEnding endLine = ItemEnding::endLine;
 
-class OutputTest : public ::testing::Test, public runtime_testing::RuntimeFixture {
+class OutputTest : public ::testing::Test, public test::Console {
  protected:
   void start(bool consoleOut = true) {
     platform.consoleOut = consoleOut;
-    RuntimeFixture::start();
+    Console::start();
   }
   int cursorRow() const { return state.out.cursorRow; }
   int cursorColumn() const { return state.out.cursorColumn; }
@@ -137,4 +137,4 @@ TEST_F(OutputTest, PrintEchoCopiesScreenBytesAndLineEndsToThePrinter) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

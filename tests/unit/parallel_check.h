@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace dmcal::testsupport {
+namespace dmcal::test {
 
 // Smaller samples under the sanitizers, which slow the reference arithmetic tenfold.
 #if defined(__SANITIZE_ADDRESS__)
@@ -81,4 +81,4 @@ inline std::string summary(const CheckReport& report) {
   return text;
 }
 
-}  // namespace dmcal::testsupport
+}  // namespace dmcal::test

@@ -12,18 +12,18 @@
 #include "numtext_test_support.h"
 #include "parallel_check.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 using reference::BigNat;
 using reference::TypedDecimal;
-using testsupport::checkInParallel;
-using testsupport::CheckReport;
+using test::checkInParallel;
+using test::CheckReport;
 
 class Random {
  public:
   explicit Random(std::uint64_t seed) : state_(seed * 1000003) {}
-  std::uint64_t next() { return testsupport::mix(state_++); }
+  std::uint64_t next() { return test::mix(state_++); }
   int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
   int between(int low, int high) { return low + below(high - low + 1); }
 
@@ -55,13 +55,13 @@ Expected expectedSingle(const TypedDecimal& typed, bool negative) {
 }
 
 std::optional<std::string> compareRead(const std::string& typed, Expected want) {
-  const auto got = testsupport::readItem(typed);
-  const std::uint32_t bits = testsupport::bitsOf(got.item.value);
+  const auto got = test::readItem(typed);
+  const std::uint32_t bits = test::bitsOf(got.item.value);
   if (got.item.error == want.error && (want.error != 0 || bits == want.bits) &&
       (want.error != 0 || got.item.terminator == 0)) {
     return std::nullopt;
   }
-  return "\"" + typed + "\": got " + testsupport::describe(got.item.value) + " error " +
+  return "\"" + typed + "\": got " + test::describe(got.item.value) + " error " +
          std::to_string(got.item.error) + " terminator " + std::to_string(got.item.terminator) +
          ", want " + hex32(want.bits) + " error " + std::to_string(want.error);
 }
@@ -82,19 +82,19 @@ TEST(ReadNumberItemExact, EveryThreeDecimalFrequencyRoundTrips) {
     const auto thousandths = static_cast<std::uint32_t>(i + 1000);
     char typed[16];
     std::snprintf(typed, sizeof typed, "%u.%03u", thousandths / 1000, thousandths % 1000);
-    const auto got = testsupport::readItem(typed);
+    const auto got = test::readItem(typed);
     const reference::Rounded nearest =
         reference::roundRational(BigNat(thousandths), BigNat(1000), reference::kBinary32);
     std::string shown(typed);
     while (shown.back() == '0') shown.pop_back();
     if (shown.back() == '.') shown.pop_back();
-    const std::string printed = testsupport::textOf(got.item.value);
-    if (testsupport::bitsOf(got.item.value) == nearest.bits && printed == " " + shown &&
+    const std::string printed = test::textOf(got.item.value);
+    if (test::bitsOf(got.item.value) == nearest.bits && printed == " " + shown &&
         got.item.error == 0) {
       return std::optional<std::string>{};
     }
     return std::optional<std::string>{
-        std::string(typed) + ": read " + testsupport::describe(got.item.value) + ", nearest " +
+        std::string(typed) + ": read " + test::describe(got.item.value) + ", nearest " +
         hex32(static_cast<std::uint32_t>(nearest.bits)) + ", printed \"" + printed + "\""};
   });
   EXPECT_EQ(report.failed, 0u) << summary(report);
@@ -147,7 +147,7 @@ RandomText randomDecimalText(std::uint64_t index) {
 }
 
 TEST(ReadNumberItemExact, RandomDecimalTexts) {
-  const std::uint64_t count = 300000 / testsupport::kSampleDivisor;
+  const std::uint64_t count = 300000 / test::kSampleDivisor;
   const CheckReport report = checkInParallel(count, [](std::uint64_t i) {
     const RandomText random = randomDecimalText(i);
     return compareRead(random.text, expectedSingle(random.typed, random.negative));
@@ -160,7 +160,7 @@ TEST(ReadNumberItemExact, RandomDecimalTexts) {
 // Rounded once, x would go to the Single on its own side of M, so a wrong binary64 tie shows.
 // Scaled by 2^t (t ≤ 5, still at most 18 digits) and by 2^−1, 2^−2 (typed with a point).
 TEST(ReadNumberItemExact, TiesOfTheBinary64Step) {
-  const std::uint64_t count = 200000 / testsupport::kSampleDivisor;
+  const std::uint64_t count = 200000 / test::kSampleDivisor;
   const CheckReport report = checkInParallel(count, [](std::uint64_t i) {
     Random random(i + 7);
     const std::uint64_t single = (1ULL << 23) | (random.next() & 0x7FFFFF);  // F, 24 bits
@@ -179,7 +179,7 @@ TEST(ReadNumberItemExact, TiesOfTheBinary64Step) {
 // the reader keeps 18 (so the value lands just below the midpoint, and binary64 may round it back
 // onto it, as for "1.00000029802322388"), and the same digits one unit up in the 18th place.
 TEST(ReadNumberItemExact, MidpointsOfSingles) {
-  const std::uint64_t count = 200000 / testsupport::kSampleDivisor;
+  const std::uint64_t count = 200000 / test::kSampleDivisor;
   const CheckReport report = checkInParallel(count, [](std::uint64_t i) {
     Random random(i + 99);
     const std::uint64_t m = (1ULL << 23) | (random.next() & 0x7FFFFF);
@@ -204,7 +204,7 @@ TEST(ReadNumberItemExact, MidpointsOfSingles) {
 // The binary64 conversion on its own, over its whole exponent range: N of 18 digits times
 // 10^n for n in −346 … 314, and the binary64 midpoints that 18 digits can hold.
 TEST(DecimalToBinary64, MatchesExactRoundingOverTheWholeRange) {
-  const std::uint64_t count = 200000 / testsupport::kSampleDivisor;
+  const std::uint64_t count = 200000 / test::kSampleDivisor;
   const CheckReport report = checkInParallel(count, [](std::uint64_t i) {
     Random random(i + 31);
     std::uint64_t significand = 100000000000000000ULL + random.next() % 900000000000000000ULL;
@@ -231,4 +231,4 @@ TEST(DecimalToBinary64, MatchesExactRoundingOverTheWholeRange) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

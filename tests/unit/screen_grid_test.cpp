@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 TEST(ScreenGrid, ScrollMovesRowsUpAndBlanksTheBottomOfTheRange) {
@@ -17,4 +17,4 @@ TEST(ScreenGrid, ScrollMovesRowsUpAndBlanksTheBottomOfTheRange) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

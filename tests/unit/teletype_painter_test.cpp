@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "../e2e/emulated_screen.h"
 #include "console/platform/screen/terminal_mirror.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 using test::EmulatedScreen;
@@ -33,10 +35,17 @@ std::string rowText(const ScreenGrid& grid, int row, int columns) {
   return text;
 }
 
-struct Fixture {
+// The grid is rendered before an erase when the mirror asks for it, as the platform does. The
+// emulated teletype is tall enough to keep the whole log of a test.
+struct Fixture final : EraseWatcher {
+  explicit Fixture(int logRows = 40) : screen(logRows, 20) { grid.watchErases(this); }
+  void beforeErase(int top, int bottom) override {
+    if (mirror.renderBeforeErase(grid, top, bottom)) render();
+  }
+
   ScreenGrid grid{20, 6};
   TerminalMirror mirror{CellEncoder(charsetOfCodeset("UTF-8")), TerminalCodes(dumb())};
-  EmulatedScreen screen{12, 20};
+  EmulatedScreen screen;
   std::string render() {
     std::string out;
     mirror.render(grid, out);
@@ -80,69 +89,129 @@ TEST(TeletypePainter, FinishedRowsAreLinesAndTheOpenLineIsEditedInPlace) {
   f.grid.cursorRow = 4;
   f.grid.cursorColumn = 1;
   EXPECT_EQ(f.render(), "\r\n");
-  // A clear and new text: printing goes on from the first row that changed (row 1, blank now),
-  // after the open line is ended.
+  // A clear and new text: printing goes on from the first row that changed (row 1, blank now)
+  // on the empty open line.
   f.grid.clear();
   writeText(f.grid, 2, 1, "result");
   f.grid.cursorRow = 3;
-  EXPECT_EQ(f.render(), "\r\n\r\nresult\r\n");
-  EXPECT_EQ(f.screen.rowText(6), "result");
-  EXPECT_EQ(f.screen.cursorRow(), 7);
+  EXPECT_EQ(f.render(), "\r\nresult\r\n");
+  EXPECT_EQ(f.screen.rowText(5), "result");
+  EXPECT_EQ(f.screen.cursorRow(), 6);
+}
+
+// Whole lines typed and ended between two frames, then a clear (the result screen) or scrolls
+// of the window: each row the cursor left is in the log once, in order, as it was left.
+TEST(TeletypePainter, RowsAClearOrAScrollTakesAwayArePrintedFirst) {
+  Fixture f;
+  writeText(f.grid, 1, 1, "RX?");
+  writeText(f.grid, 2, 1, "? ");
+  f.grid.cursorRow = 2;
+  f.grid.cursorColumn = 3;
+  f.render();
+  writeText(f.grid, 2, 3, "14x");
+  f.grid.blankRow(2);  // the x rubbed out: the line written again
+  writeText(f.grid, 2, 1, "? 145");
+  writeText(f.grid, 3, 1, "TX?");
+  writeText(f.grid, 4, 1, "? 145.6");
+  f.grid.cursorRow = 5;
+  f.grid.cursorColumn = 1;
+  f.grid.clear();
+  writeText(f.grid, 2, 1, "result");
+  f.grid.cursorRow = 3;
+  f.render();
+  EXPECT_EQ(f.screen.nonBlankRows(),
+            (std::vector<std::string>{"RX?", "? 145", "TX?", "? 145.6", "result"}));
+
+  // Eight rows through a window of five, then a frame.
+  for (int n = 1; n <= 8; ++n) {
+    if (f.grid.cursorRow == f.grid.height() - 1) {
+      f.grid.scrollUp(1, f.grid.height() - 1);
+    } else {
+      ++f.grid.cursorRow;
+    }
+    writeText(f.grid, f.grid.cursorRow, 1, "row " + std::to_string(n));
+  }
+  ++f.grid.cursorColumn;
+  f.render();
+  std::vector<std::string> expected{"RX?", "? 145", "TX?", "? 145.6", "result"};
+  for (int n = 1; n <= 8; ++n) expected.push_back("row " + std::to_string(n));
+  EXPECT_EQ(f.screen.nonBlankRows(), expected);
+}
+
+// Whether `part` stands in `whole` in order, other lines between.
+bool inOrder(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  auto at = whole.begin();
+  for (const std::string& line : part) {
+    at = std::find(at, whole.end(), line);
+    if (at == whole.end()) return false;
+    ++at;
+  }
+  return true;
 }
 
 // Text written at the cursor, ends of line that scroll the window, edits of the open line,
-// clears: after each frame the terminal's cursor row shows the grid's and the cursor stands
-// where the grid's does.
+// clears, with a frame after every step or only now and then: after each frame the terminal's
+// cursor row shows the grid's and the cursor stands where the grid's does, and at the end every
+// row the cursor left is in the log, in order, as it was left.
 TEST(TeletypePainter, RandomRunsKeepTheOpenLineRight) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Fixture f;
-    ScreenGrid& g = f.grid;
-    std::mt19937 rng(seed);
-    auto pick = [&rng](int low, int high) {
-      return std::uniform_int_distribution<int>(low, high)(rng);
-    };
-    for (int frame = 0; frame < 200; ++frame) {
-      switch (pick(0, 6)) {
-        case 0:
-        case 1:
-        case 2:
-          if (g.cursorColumn <= g.width()) {
-            writeText(g, g.cursorRow, g.cursorColumn, std::string(1, "ab  "[pick(0, 3)]));
-            ++g.cursorColumn;
-          }
-          break;
-        case 3:
-          g.cursorColumn = pick(1, g.width());
-          break;
-        case 4:
-          g.blankRow(g.cursorRow);
-          g.cursorColumn = 1;
-          break;
-        case 5:
-          g.cursorColumn = 1;
-          if (g.cursorRow == g.height() - 1) {
-            g.scrollUp(1, g.height() - 1);
-          } else {
-            ++g.cursorRow;
-          }
-          break;
-        case 6:
-          if (pick(0, 9) == 0) {
-            g.clear();
-            g.cursorRow = g.cursorColumn = 1;
-          }
-          break;
+  for (const bool everyStep : {true, false}) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (everyStep ? "" : ", frames now and then"));
+      Fixture f(1000);
+      ScreenGrid& g = f.grid;
+      std::vector<std::string> left;
+      std::mt19937 rng(seed);
+      auto pick = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+      };
+      for (int step = 0; step < 200; ++step) {
+        switch (pick(0, 6)) {
+          case 0:
+          case 1:
+          case 2:
+            if (g.cursorColumn <= g.width()) {
+              writeText(g, g.cursorRow, g.cursorColumn, std::string(1, "ab  "[pick(0, 3)]));
+              ++g.cursorColumn;
+            }
+            break;
+          case 3:
+            g.cursorColumn = pick(1, g.width());
+            break;
+          case 4:
+            g.blankRow(g.cursorRow);
+            g.cursorColumn = 1;
+            break;
+          case 5:
+            if (!rowText(g, g.cursorRow, g.width()).empty()) {
+              left.push_back(rowText(g, g.cursorRow, g.width()));
+            }
+            g.cursorColumn = 1;
+            if (g.cursorRow == g.height() - 1) {
+              g.scrollUp(1, g.height() - 1);
+            } else {
+              ++g.cursorRow;
+            }
+            break;
+          case 6:
+            if (pick(0, 9) == 0) {
+              g.clear();
+              g.cursorRow = g.cursorColumn = 1;
+            }
+            break;
+        }
+        if (!everyStep && pick(0, 3) != 0) continue;
+        const std::string bytes = f.render();
+        ASSERT_EQ(f.screen.rowText(f.screen.cursorRow()), rowText(g, g.cursorRow, g.width()))
+            << "step " << step;
+        ASSERT_EQ(f.screen.cursorColumn(), std::min(g.cursorColumn, g.width()))
+            << "step " << step << " after [" << bytes << "] row ["
+            << rowText(g, g.cursorRow, g.width()) << "]";
       }
-      const std::string bytes = f.render();
-      ASSERT_EQ(f.screen.rowText(f.screen.cursorRow()), rowText(g, g.cursorRow, g.width()))
-          << "frame " << frame;
-      ASSERT_EQ(f.screen.cursorColumn(), std::min(g.cursorColumn, g.width()))
-          << "frame " << frame << " after [" << bytes << "] row ["
-          << rowText(g, g.cursorRow, g.width()) << "]";
+      f.render();
+      EXPECT_TRUE(inOrder(left, f.screen.nonBlankRows()));
     }
   }
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 using namespace std::string_literals;
@@ -79,4 +79,4 @@ TEST(TerminalCodes, CursorShapesFromSsThenCvvisElseNone) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -8,7 +8,7 @@
 
 #include "../e2e/emulated_screen.h"
 
-namespace dmcal {
+namespace dmcal::test {
 namespace {
 
 using test::EmulatedScreen;
@@ -434,4 +434,4 @@ TEST(TerminalMirror, FullRedrawFigures) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

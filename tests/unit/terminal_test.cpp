@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include <cstring>
 #include <thread>
 
-namespace dmcal {
+#include "support/same_termios.h"
+
+namespace dmcal::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -44,11 +47,6 @@ struct Pty {
     return out;
   }
 };
-
-bool sameSettings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 TEST(Terminal, SizeIsClampedAndDefaulted) {
   struct Case {
@@ -87,11 +85,11 @@ TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
     EXPECT_EQ(t.c_cc[VINTR], _POSIX_VDISABLE);  // Ctrl+C comes as its byte, in its place
     EXPECT_EQ(t.c_cc[VSUSP], before.c_cc[VSUSP]);
     raw->suspend();
-    EXPECT_TRUE(sameSettings(pty.settings(), before));
+    EXPECT_TRUE(sameTermios(pty.settings(), before));
     ASSERT_TRUE(raw->resume());
     EXPECT_EQ(pty.settings().c_lflag & ICANON, 0u);
   }
-  EXPECT_TRUE(sameSettings(pty.settings(), before));
+  EXPECT_TRUE(sameTermios(pty.settings(), before));
 }
 
 TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
@@ -101,27 +99,27 @@ TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
   std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
   ASSERT_TRUE(raw);
   Terminal::restoreFromSignal();
-  EXPECT_TRUE(sameSettings(pty.settings(), before));
+  EXPECT_TRUE(sameTermios(pty.settings(), before));
   EXPECT_EQ(pty.drain(), "\x1b[m\x1b[0 q\x1b[?25h");
   Terminal::restoreFromSignal();  // once only
   EXPECT_EQ(pty.drain(), "");
 }
 
-TEST(Terminal, ReadGivesBytesTimeoutsAndHangup) {
+// Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR.
+TEST(Terminal, RawModePassesControlBytesAsTyped) {
   Pty pty;
   std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
   std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
-  char buffer[64];
-  using Status = Terminal::ReadResult::Status;
-  EXPECT_EQ(terminal->read(buffer, sizeof buffer, 0ms).status, Status::timeout);
-  // Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR.
   ASSERT_EQ(write(pty.master, "\x1b[A\x1c\x13\r", 6), 6);
-  const Terminal::ReadResult got = terminal->read(buffer, sizeof buffer, 5000ms);
-  ASSERT_EQ(got.status, Status::bytes);
-  EXPECT_EQ(std::string(buffer, got.count), "\x1b[A\x1c\x13\r");
-  close(pty.master);
-  pty.master = -1;
-  EXPECT_EQ(terminal->read(buffer, sizeof buffer, 5000ms).status, Status::closed);
+  std::string got;
+  char buffer[64];
+  for (int tries = 0; got.size() < 6 && tries < 100; ++tries) {
+    pollfd p{pty.slave, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = ::read(pty.slave, buffer, sizeof buffer);
+    if (n > 0) got.append(buffer, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(got, "\x1b[A\x1c\x13\r");
 }
 
 TEST(Terminal, WriteAllSurvivesShortWritesAndAFullNonBlockingTerminal) {
@@ -158,4 +156,4 @@ TEST(Terminal, WriteAllReportsFailure) {
 }
 
 }  // namespace
-}  // namespace dmcal
+}  // namespace dmcal::test

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-namespace dmcal::texts {
+namespace dmcal::test {
 namespace {
+
+using namespace dmcal::texts;
 
 struct TextCase {
   const ByteString* text;
@@ -51,4 +53,4 @@ TEST(Texts, TheMakersNameUsesTheRightThirdCharacter) {
 }
 
 }  // namespace
-}  // namespace dmcal::texts
+}  // namespace dmcal::test

@@ -11,8 +11,10 @@
 #include "calc/diode_arithmetic.h"
 #include "workbench/frequency.h"
 
-namespace dmcal::workbench {
+namespace dmcal::test {
 namespace {
+
+using namespace dmcal::workbench;
 
 // Statements 60 to 136 for one code.
 std::uint16_t rowsPattern(float code) {
@@ -60,4 +62,4 @@ TEST(WorkbenchArithmetic, RasterCheckAgreesWithTheNumberReader) {
 }
 
 }  // namespace
-}  // namespace dmcal::workbench
+}  // namespace dmcal::test

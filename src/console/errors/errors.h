@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/errors/message_table.h"
+#include "console/numtext/number_text.h"
 #include "console/platform/platform.h"
 
 namespace dmcal {
@@ -11,37 +13,43 @@ namespace dmcal {
 // Error numbers the run-time raises by name.
 namespace error {
 inline constexpr std::uint16_t illegalFunctionCall = 5;
-inline constexpr std::uint16_t overflow = 6;
+inline constexpr std::uint16_t overflow = NumberItem::kOverflow;
 inline constexpr std::uint16_t outOfMemory = 7;
 inline constexpr std::uint16_t divisionByZero = 11;
-inline constexpr std::uint16_t typeMismatch = 13;
+inline constexpr std::uint16_t typeMismatch = NumberItem::kTypeMismatch;
 inline constexpr std::uint16_t deviceTimeout = 24;
 inline constexpr std::uint16_t deviceIoError = 57;
 inline constexpr std::uint16_t diskFull = 61;
 inline constexpr std::uint16_t inputPastEnd = 62;
 }  // namespace error
 
-// Message codes of the texts the run-time writes.
-namespace message {
-inline constexpr std::uint16_t redoFromStart = 0x8000;
-inline constexpr std::uint16_t hitAnyKey = 0x8007;
-inline constexpr std::uint16_t in = 0x8008;
-inline constexpr std::uint16_t of = 0x8009;
-inline constexpr std::uint16_t line = 0x800A;
-inline constexpr std::uint16_t module = 0x800B;
-inline constexpr std::uint16_t atAddress = 0x800C;
-inline constexpr std::uint16_t breakText = 0x800D;
-inline constexpr std::uint16_t noLineNumber = 0x9400;
-inline constexpr std::uint16_t startupFailures = 0x9800;  // this code and the ones above it
-inline constexpr std::uint16_t requiresDos210 = 0x9800;
-inline constexpr std::uint16_t startupOutOfMemory = 0x9802;
-inline constexpr std::uint16_t floatingPointNotLoaded = 0x9A02;
-inline constexpr std::uint16_t runtimeErrorPrefix = 0x9AFF;
-inline constexpr std::uint16_t unprintable = 0x10FF;
-}  // namespace message
-
 // Code segment written in reports: the main program's code is taken to load here.
 inline constexpr std::uint16_t kCodeSegment = 0x1F2A;
+
+// ---- The end of a run ----
+
+// What a report needs from the layer above it: the direct console output it is written on, and
+// the end of the run. Every layer of the run-time raises errors, so the reporter calls up into
+// none of them; the lifecycle implements this and start-up installs it in the run's state.
+class RunEnding {
+ public:
+  // One byte to standard output, whatever that is.
+  virtual void writeStdByte(std::uint8_t byte) const = 0;
+  // CR LF, and the console's cursor to column 1 of the next row of the text window.
+  virtual void writeNewline() const = 0;
+  // Everything before the end of a run with `status`: the key wait after a report on the
+  // console, the restores, the last flush.
+  virtual void finish(int status) const = 0;
+
+ protected:
+  ~RunEnding() = default;
+};
+
+// Ends the run with `status`: the run's ending is finished, then the process ends by returning
+// from main (RunEnded), with every guard (terminal settings, keyboard thread) undone on the way.
+[[noreturn]] void terminateRun(int status);
+
+// ---- Reports ----
 
 // Reports the error `code` (an error number 1..255, or a message code with high byte 90h to 98h)
 // for the statement at the run's fault position, then ends the run with kReportedErrorStatus.
@@ -52,10 +60,6 @@ inline constexpr std::uint16_t kCodeSegment = 0x1F2A;
 // The text of a message code, byte by byte through the direct console output.
 void writeMessage(std::uint16_t code);
 
-// The arithmetic unit's fault kinds 0x81..0x8B to error numbers.
-std::uint16_t fpFaultToError(std::uint8_t kind);
-[[noreturn]] void raiseArithmeticFault(std::uint8_t kind);
-
 // Standard output as a stream has failed: the report goes to standard error and the run ends with
 // kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus.
 [[noreturn]] void failStandardOutput(DeviceResult result);
@@ -65,5 +69,16 @@ inline constexpr int kStreamFailedStatus = 1;
 // in the output from a result. END and a break end with status 0.
 inline constexpr int kReportedErrorStatus = 1;
 inline constexpr int kFatalStatus = 255;
+
+// ---- The arithmetic unit ----
+
+// Resets the unit and sets round to nearest, ties to even, the rounding every store into a
+// Single uses. Run at start-up and again after every raised error. False when the unit refused
+// the setting.
+bool setArithmeticEnvironment();
+
+// The unit's fault kinds 0x81..0x8B to error numbers.
+std::uint16_t fpFaultToError(std::uint8_t kind);
+[[noreturn]] void raiseArithmeticFault(std::uint8_t kind);
 
 }  // namespace dmcal

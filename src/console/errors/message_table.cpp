@@ -5,6 +5,9 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// Where the texts of the error numbers 1..255 stand among the message codes.
+constexpr std::uint16_t kErrorNumberTexts = 0x1000;
+
 constexpr MessageEntry kMessages[] = {
     {0x1002, "Syntax error"},
     {0x1003, "RETURN without GOSUB"},
@@ -49,7 +52,7 @@ constexpr MessageEntry kMessages[] = {
     {0x104A, "Rename across disks"},
     {0x104B, "Path/File access error"},
     {0x104C, "Path not found"},
-    {0x10FF, "Unprintable error"},
+    {message::unprintable, "Unprintable error"},
     {0x8000, "Redo from start"},
     {0x8001, "Bytes free\r"sv},
     {0x8006, "Random-number seed (-32768 to 32767)"},
@@ -90,12 +93,12 @@ std::span<const MessageEntry> messageTable() {
 }
 
 std::string_view messageText(std::uint16_t code) {
-  if ((code >> 8) == 0) code = static_cast<std::uint16_t>(code + 0x1000);
+  if ((code >> 8) == 0) code = static_cast<std::uint16_t>(code + kErrorNumberTexts);
   std::string_view fallback;
   for (const MessageEntry& entry : kMessages) {
     if (entry.code == kMessageTableEnd) break;
     if (entry.code == code) return entry.text;
-    if (entry.code == 0x10FF) fallback = entry.text;
+    if (entry.code == message::unprintable) fallback = entry.text;
   }
   return fallback;
 }

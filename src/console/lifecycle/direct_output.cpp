@@ -5,16 +5,13 @@
 // display cursor, so that the grid and the terminal never disagree.
 #include <algorithm>
 
+#include "console/bytestring.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/output/stream_writer.h"
 #include "console/runtime.h"
 
 namespace dmcal {
 namespace {
-
-constexpr std::uint8_t kBel = 0x07;
-constexpr std::uint8_t kLF = 0x0A;
-constexpr std::uint8_t kCR = 0x0D;
 
 // The teletype scrolls the whole screen when a line feed meets the bottom row.
 void teletypeLineFeed(ScreenGrid& grid) {

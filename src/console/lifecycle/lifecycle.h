@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/runtime.h"
@@ -10,9 +11,49 @@ namespace dmcal {
 
 struct ModuleHeader;
 class Platform;
+class RunEnding;
+
+// ---- Start-up ----
 
 // Brings the run-time up on `host` for the module; returns when statement 1 may run.
 void startUp(Platform& host, const ModuleHeader& module);
+
+// The checks start-up makes before the first statement. They are written for a PC's platform
+// version and memory layout; this host reports a version and a layout that pass them, so the run
+// always goes on, but the checks stay what they are.
+struct PlatformVersion {
+  std::uint8_t major;
+  std::uint8_t minor;
+};
+
+// A POSIX host offers every service the run-time asks for, so it reports itself as a platform
+// well past both version limits.
+inline constexpr PlatformVersion kHostVersion = {5, 0};
+
+// Below major version 2 nothing of the run-time can work: the process ends at once, with nothing
+// written and the platform's default status.
+void checkUsableVersion(PlatformVersion version);
+// Below 2.10 the run stops with the start-up failure "Requires DOS 2.10 or later".
+void checkRequiredVersion(PlatformVersion version);
+
+// The run's data area: the static data, the stack right after it, and the string space from the
+// top of the stack to the end of the area, which is at most 64 KB from its start.
+struct DataArea {
+  std::size_t stackTop;
+  std::size_t end;
+};
+
+inline constexpr std::size_t kDataAreaLimit = 0x10000;
+inline constexpr std::size_t kStackSize = 0x800;
+
+constexpr DataArea layOutDataArea(std::size_t staticDataSize) {
+  return DataArea{staticDataSize + kStackSize, kDataAreaLimit};
+}
+
+// With no room at all for strings the run stops with the start-up failure "Out of memory".
+void checkStringSpace(const DataArea& area);
+
+// ---- The statement hook ----
 
 // The part of the statement hook that runs only when something was pressed or written.
 void takeStatementEvents();
@@ -32,12 +73,17 @@ inline void statementHook() {
 // records a break in breakPending for the caller to act on.
 void pollKeyEvents();
 
+// ---- The end of a run ----
+
 [[noreturn]] void endProgram();
 [[noreturn]] void stopOnBreak();
-// Ends the run with `status`: the key wait after a report on the console, the restores, the end.
-[[noreturn]] void terminateRun(int status);
+// The reporter's way to the direct console output and to the end of the run; start-up installs
+// it in the run's state.
+const RunEnding& runEnding();
 
-// Direct console output: to standard output, redirected or not, byte by byte.
+// ---- The direct console output ----
+
+// To standard output, redirected or not, byte by byte.
 void writeStdByte(std::uint8_t byte);
 // CR LF, and the console's cursor to column 1 of the next row of the text window.
 void writeNewline();

@@ -68,18 +68,28 @@ void flushOutput(int status) {
   if (result != 0 && status != kFatalStatus) failStandardOutput(result);
 }
 
+// Before the run ends: the key wait and the restores, then the last flush. The terminal settings
+// and the keyboard go back as the platform unwinds from main.
+class LifecycleEnding final : public RunEnding {
+ public:
+  void writeStdByte(std::uint8_t byte) const override { dmcal::writeStdByte(byte); }
+  void writeNewline() const override { dmcal::writeNewline(); }
+  void finish(int status) const override {
+    const Runtime& rt = runtime();
+    // A start-up failure skips the key wait and the restores: the run-time may not be set up.
+    if (rt.errorCode < message::startupFailures) {
+      if (rt.errorCode != 0 && rt.consoleIn && rt.consoleOut) waitForAnyKey();
+      if (rt.screenUsed) restoreScreen();
+    }
+    flushOutput(status);
+  }
+};
+
 }  // namespace
 
-void terminateRun(int status) {
-  Runtime& rt = runtime();
-  // A start-up failure skips the key wait and the restores: the run-time may not be set up.
-  if (rt.errorCode < message::startupFailures) {
-    if (rt.errorCode != 0 && rt.consoleIn && rt.consoleOut) waitForAnyKey();
-    if (rt.screenUsed) restoreScreen();
-  }
-  flushOutput(status);
-  // The terminal settings and the keyboard go back as the platform unwinds from main.
-  throw RunEnded{status};
+const RunEnding& runEnding() {
+  static constexpr LifecycleEnding kEnding;
+  return kEnding;
 }
 
 void endProgram() {

@@ -1,22 +1,47 @@
 #include "console/lineedit/line_editor.h"
 
+#include <optional>
+
+#include "console/bytestring.h"
 #include "console/errors/errors.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/lineedit/key_bindings.h"
-#include "console/lineedit/key_wait.h"
 #include "console/lineedit/line_text.h"
 #include "console/lineedit/line_view.h"
-#include "console/output/key_line.h"
+#include "console/output/screen_writer.h"
 #include "console/output/stream_writer.h"
 #include "console/runtime.h"
 
 namespace dmcal {
 namespace {
 
-constexpr std::uint8_t kBell = 0x07;
-
 void ringBell() {
-  writeStdByte(kBell);
+  writeStdByte(kBel);
+}
+
+// The wait for a key at the keyboard. While none is there the keyboard events are taken (a pause
+// holds the wait) and the cursor shows the mode: an underline for overwrite, a block for insert;
+// it is hidden again once the key is taken. No key comes back when a break was taken: the caller
+// stops the run.
+std::optional<Key> waitForEditKey(bool insertMode) {
+  Platform& host = platform();
+  ScreenGrid& grid = host.screen();
+  for (;;) {
+    if (host.keyAvailable()) {
+      grid.cursorShape = CursorShape::hidden;
+      return host.takeKey();
+    }
+    pollKeyEvents();
+    if (runtime().breakPending) {
+      runtime().breakPending = false;
+      grid.cursorShape = CursorShape::hidden;
+      return std::nullopt;
+    }
+    if (host.keyAvailable()) continue;
+    grid.cursorShape = insertMode ? CursorShape::block : CursorShape::underline;
+    settleStream();  // the prompt of a redirected standard output is out while the user types
+    host.waitForKeyOrEvent();
+  }
 }
 
 // While a line is open every byte of it is a cell on the screen (control bytes show as glyphs),

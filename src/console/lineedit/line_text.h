@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "console/lineedit/edit_action.h"
+#include "console/lineedit/key_bindings.h"
 #include "console/lineedit/line_editor.h"
 
 namespace dmcal {

@@ -19,9 +19,13 @@ NumberText formatSingle(float value);
 
 // Outcome of reading one numeric item.
 struct NumberItem {
+  // The errors an item reports, by the run-time's error numbers.
+  static constexpr std::uint8_t kOverflow = 6;
+  static constexpr std::uint8_t kTypeMismatch = 13;
+
   float value = 0.0f;
   std::uint8_t terminator = 0;  // next byte after the item, upper-cased; 0 at the end of the line
-  std::uint8_t error = 0;       // 0, or the run-time error number (6 overflow, 13 type mismatch)
+  std::uint8_t error = 0;       // 0, kOverflow or kTypeMismatch
 };
 
 // Reads one numeric item from a NUL-terminated line starting at `position`, and moves

@@ -18,9 +18,6 @@ namespace {
 using numtext::Binary32Format;
 using numtext::RoundedBinary;
 
-constexpr std::uint8_t kOverflow = 6;
-constexpr std::uint8_t kTypeMismatch = 13;
-
 // Digits after the 18th significant one are ignored; the exponent's magnitude saturates.
 constexpr int kKeptDigits = 18;
 constexpr int kMaxExponentMagnitude = 32767;
@@ -293,12 +290,12 @@ NumberItem readNumberItem(const std::uint8_t* line, std::size_t& position) {
 
   NumberItem item;
   if (!suffixFits(in, scanned)) {  // checked before any overflow
-    item.error = kTypeMismatch;
+    item.error = NumberItem::kTypeMismatch;
     return item;
   }
   const RoundedBinary<Binary32Format> single = singleOf(scanned);
   if (single.overflow) {
-    item.error = kOverflow;
+    item.error = NumberItem::kOverflow;
     return item;
   }
   item.value = std::bit_cast<float>(single.bits);

@@ -4,16 +4,12 @@
 
 #include "console/errors/errors.h"
 #include "console/numtext/number_text.h"
-#include "console/output/key_line.h"
 #include "console/output/screen_writer.h"
 #include "console/output/stream_writer.h"
 #include "console/runtime.h"
 
 namespace dmcal {
 namespace {
-
-constexpr std::uint8_t kCR = 0x0D;
-constexpr std::uint8_t kLF = 0x0A;
 
 // Print echo copies screen output to the printer, except while a line is typed or the key line
 // is drawn.

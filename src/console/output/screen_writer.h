@@ -1,4 +1,5 @@
-// The screen side of console output: cells, the cursor with its pending wrap, the text window.
+// The screen side of console output: cells, the cursor with its pending wrap, the text window,
+// and the function-key line on the bottom row, outside the text window.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +14,7 @@ void screenNewLine();
 void screenBlankWindow();
 // The terminal's cursor follows the console's output position.
 void syncDisplayCursor();
+// Draws the key line on row H when it is on, blanks row H when it is off.
+void drawKeyLine();
 
 }  // namespace dmcal

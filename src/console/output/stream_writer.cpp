@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "console/bytestring.h"
 #include "console/errors/errors.h"
 #include "console/runtime.h"
 
@@ -28,7 +29,7 @@ void streamPutByte(std::uint8_t byte) {
 }
 
 void streamNewLine() {
-  static constexpr std::uint8_t kCrLf[] = {0x0D, 0x0A};
+  static constexpr std::uint8_t kCrLf[] = {kCR, kLF};
   streamWrite(kCrLf, sizeof kCrLf);
   runtime().out.streamColumn = 1;
 }

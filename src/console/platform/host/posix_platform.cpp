@@ -99,7 +99,16 @@ PosixPlatform::PosixPlatform()
       breakOnly_(display_ ? nullptr : std::make_unique<SignalGuard>(events_)),
       grid_(screenSize().columns, std::max(screenSize().rows, kMinRows)),
       out_(STDOUT_FILENO),
-      printer_(std::getenv("DMCAL_PRINTER")) {}
+      printer_(std::getenv("DMCAL_PRINTER")) {
+  if (shown()) grid_.watchErases(this);
+}
+
+// A teletype prints each row once the cursor has left it, at the next present; a row that a
+// clear or a scroll takes away before then (a whole line typed in one burst, then Enter and the
+// cleared screen) is printed now, so that the log keeps it.
+void PosixPlatform::beforeErase(int top, int bottom) {
+  if (display_->mirror.renderBeforeErase(grid_, top, bottom)) present();
+}
 
 // 80 x 25 where no terminal tells.
 Terminal::Size PosixPlatform::screenSize() const {

@@ -17,7 +17,7 @@ namespace dmcal {
 
 class SignalGuard;
 
-class PosixPlatform : public Platform {
+class PosixPlatform : public Platform, private EraseWatcher {
  public:
   PosixPlatform();
   ~PosixPlatform() override;
@@ -47,6 +47,7 @@ class PosixPlatform : public Platform {
  private:
   struct Display;  // the keyboard, and the terminal when one is the screen
 
+  void beforeErase(int top, int bottom) override;
   bool shown() const;  // a terminal shows the grid
   Terminal::Size screenSize() const;
   void waitFor(bool keys);

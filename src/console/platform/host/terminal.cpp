@@ -190,29 +190,6 @@ int Terminal::writeAll(std::string_view bytes) {
   return 0;
 }
 
-Terminal::ReadResult Terminal::read(char* buffer, std::size_t capacity,
-                                    std::chrono::milliseconds timeout) {
-  using Status = ReadResult::Status;
-  pollfd p{fd_, POLLIN, 0};
-  const int timeoutMs =
-      timeout.count() < 0 ? -1 : static_cast<int>(std::min<long long>(timeout.count(), 1 << 30));
-  const int ready = poll(&p, 1, timeoutMs);
-  if (ready < 0) {
-    return errno == EINTR ? ReadResult{Status::interrupted} : ReadResult{Status::error, 0, errno};
-  }
-  if (ready == 0) return ReadResult{Status::timeout};
-  const ssize_t n = ::read(fd_, buffer, capacity);
-  if (n > 0) return ReadResult{Status::bytes, static_cast<std::size_t>(n)};
-  if (n == 0) {
-    return (p.revents & (POLLHUP | POLLERR)) ? ReadResult{Status::closed}
-                                             : ReadResult{Status::timeout};
-  }
-  if (errno == EINTR) return ReadResult{Status::interrupted};
-  if (errno == EAGAIN || errno == EWOULDBLOCK) return ReadResult{Status::timeout};
-  if (errno == EIO) return ReadResult{Status::closed};  // the terminal hung up
-  return ReadResult{Status::error, 0, errno};
-}
-
 void Terminal::setRestoreSequence(std::string_view bytes) {
   if (signalRestore.armed.load()) return;
   signalRestore.sequenceLength = 0;

@@ -88,17 +88,6 @@ class Terminal {
   // 0 when all went out, otherwise the errno of the failure.
   [[nodiscard]] int writeAll(std::string_view bytes);
 
-  struct ReadResult {
-    enum class Status { bytes, timeout, interrupted, closed, error };
-    Status status = Status::timeout;
-    std::size_t count = 0;  // bytes read, for Status::bytes
-    int error = 0;          // errno, for Status::error
-  };
-  // Waits up to `timeout` (negative: no limit) for input and reads what is there. A signal
-  // ends the wait early (interrupted) so that the caller can look at its flags; closed means
-  // the terminal hung up.
-  ReadResult read(char* buffer, std::size_t capacity, std::chrono::milliseconds timeout);
-
   // Async-signal-safe: puts back the settings saved when raw mode was entered and shows the
   // cursor, if raw mode is on. For handlers of fatal signals (SIGTERM, SIGHUP, faults). The
   // saved settings live in the one static of this module, written when raw mode starts, before

@@ -32,6 +32,7 @@ void ScreenGrid::endTextRun() {
 
 void ScreenGrid::scrollUp(int top, int bottom) {
   if (top < 1 || bottom > height_ || top > bottom) return;
+  aboutToErase(top, top);
   // A lead byte waiting for its trail moves with its row.
   if (leadRow_ == top) {
     endTextRun();
@@ -42,7 +43,7 @@ void ScreenGrid::scrollUp(int top, int bottom) {
   auto next = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1) + width_);
   auto end = cells_.begin() + static_cast<std::ptrdiff_t>(index(bottom, 1) + width_);
   std::copy(next, end, first);
-  blankRow(bottom);
+  std::fill(end - width_, end, Cell{});
   if (scroll_.top == 0 && !scroll_.mixed) {
     scroll_.top = top;
     scroll_.bottom = bottom;
@@ -54,14 +55,19 @@ void ScreenGrid::scrollUp(int top, int bottom) {
   }
 }
 
-void ScreenGrid::blankRow(int row) {
-  if (row < 1 || row > height_) return;
-  if (row == leadRow_) endTextRun();
-  auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 1));
-  std::fill(first, first + width_, Cell{});
+void ScreenGrid::blankRows(int top, int bottom) {
+  top = std::max(top, 1);
+  bottom = std::min(bottom, height_);
+  if (top > bottom) return;
+  aboutToErase(top, bottom);
+  if (leadRow_ >= top && leadRow_ <= bottom) endTextRun();
+  auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(top, 1));
+  auto end = cells_.begin() + static_cast<std::ptrdiff_t>(index(bottom, 1) + width_);
+  std::fill(first, end, Cell{});
 }
 
 void ScreenGrid::clear() {
+  aboutToErase(1, height_);
   endTextRun();
   std::fill(cells_.begin(), cells_.end(), Cell{});
   scroll_.mixed = true;

@@ -39,6 +39,17 @@ struct ScrollRecord {
   bool mixed = false;  // scrolls of different ranges happened; no shortcut possible
 };
 
+// Told before an erase (a clear, a scroll, a blanked row) takes the text out of rows top..bottom,
+// while the grid still holds it. A mirror that sees the grid only when it is shown can keep
+// what it would otherwise never see: a teletype cannot show a row again once it has gone.
+class EraseWatcher {
+ public:
+  virtual void beforeErase(int top, int bottom) = 0;
+
+ protected:
+  ~EraseWatcher() = default;
+};
+
 class ScreenGrid {
  public:
   ScreenGrid(int width, int height);
@@ -57,8 +68,12 @@ class ScreenGrid {
 
   // Rows top+1..bottom move up one row; row top is lost; row bottom becomes blank.
   void scrollUp(int top, int bottom);
-  void blankRow(int row);
+  void blankRow(int row) { blankRows(row, row); }
+  void blankRows(int top, int bottom);
   void clear();
+
+  // At most one watcher; nullptr: none.
+  void watchErases(EraseWatcher* watcher) { eraseWatcher_ = watcher; }
 
   // Where the terminal should show its cursor, and how; independent of the console's own
   // notion of the output position (which may be a pending wrap at width + 1).
@@ -69,6 +84,9 @@ class ScreenGrid {
   ScrollRecord takeScrollRecord();
 
  private:
+  void aboutToErase(int top, int bottom) {
+    if (eraseWatcher_ != nullptr) eraseWatcher_->beforeErase(top, bottom);
+  }
   std::size_t index(int row, int column) const {
     return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_) +
            static_cast<std::size_t>(column - 1);
@@ -78,6 +96,7 @@ class ScreenGrid {
   int height_;
   std::vector<Cell> cells_;
   ScrollRecord scroll_;
+  EraseWatcher* eraseWatcher_ = nullptr;
   // The last byte written, when it was a lead byte still waiting for its trail.
   int leadRow_ = 0;
   int leadColumn_ = 0;

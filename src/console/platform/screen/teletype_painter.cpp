@@ -25,9 +25,27 @@ int usedColumns(const std::vector<Cell>& cells) {
 
 }  // namespace
 
-std::vector<Cell> TeletypePainter::rowOf(const ScreenGrid& grid, int row) const {
+std::vector<Cell> TeletypePainter::rowOf(const ScreenGrid& grid, int row, int columns) {
   const Cell* first = &grid.at(row, 1);
-  return Row(first, first + columns_);
+  return Row(first, first + columns);
+}
+
+bool TeletypePainter::wouldLose(const ScreenGrid& grid, const MirrorGeometry& geometry, int top,
+                                int bottom) const {
+  const bool known = columns_ == geometry.columns &&
+                     static_cast<int>(printed_.size()) == grid.height() && lineRow_ > 0;
+  const int last = std::min({bottom, grid.height(), std::max(grid.cursorRow, 1)});
+  for (int row = std::max(top, 1); row <= last; ++row) {
+    const Row cells = rowOf(grid, row, geometry.columns);
+    if (usedColumns(cells) == 0) continue;
+    // What the log holds for the row: nothing below the open line.
+    if (!known || row > lineRow_) return true;
+    const Row& shown = row == lineRow_ ? line_ : printed_[static_cast<std::size_t>(row) - 1];
+    Row padded = shown;
+    padded.resize(cells.size());
+    if (!sameRow(cells, padded)) return true;
+  }
+  return false;
 }
 
 void TeletypePainter::render(const ScreenGrid& grid, const MirrorGeometry& geometry,
@@ -56,7 +74,7 @@ void TeletypePainter::render(const ScreenGrid& grid, const MirrorGeometry& geome
       if (!sameRow(rowOf(grid, row), printed_[static_cast<std::size_t>(row) - 1])) changed = row;
     }
     if (changed || target < lineRow_) {
-      finishLine(out);
+      finishLine(out, LineEnd::unlessEmpty);
       printRows(grid, changed ? *changed : target, target, out);
     } else if (target > lineRow_) {
       updateLine(grid, 0, out);
@@ -104,9 +122,12 @@ void TeletypePainter::openLine(int row) {
   lineRow_ = row;
 }
 
-// Ends the open line as it is shown; the terminal's cursor goes to the start of a new one.
-void TeletypePainter::finishLine(std::string& out) {
-  out += "\r\n";
+// Ends the open line as it is shown; the terminal's cursor goes to the start of a new one. Where
+// printing goes on from a row above (the screen was cleared), an open line that shows nothing
+// is that new line already: the row was left empty, not left behind.
+void TeletypePainter::finishLine(std::string& out, LineEnd end) {
+  const bool empty = usedColumns(line_) == 0 && column_ == 1;
+  if (end == LineEnd::always || !empty) out += "\r\n";
   Row& printed = printed_[static_cast<std::size_t>(lineRow_) - 1];
   printed = std::move(line_);
   printed.resize(static_cast<std::size_t>(columns_));

@@ -8,8 +8,10 @@
 // CR and the cells before), then the changed cells, blanks over what has gone, then back to the
 // cursor. When a row above the open line changes (the screen was cleared and written again),
 // or the cursor goes up, printing goes on, on a new line, from the first changed row or the
-// cursor's row. Colours and the cursor's shape are not shown; the grid is the same as on any
-// other terminal.
+// cursor's row. A row that a clear or a scroll would take away before it was printed as it
+// stands is printed first: the grid tells its watcher before it erases, and the platform
+// renders when wouldLose() says so. Colours and the cursor's shape are not shown; the grid is
+// the same as on any other terminal.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,10 @@ class TeletypePainter {
   void render(const ScreenGrid& grid, const MirrorGeometry& geometry, const ScrollRecord& scroll,
               CellEncoder& encoder, std::string& out);
 
+  // Whether erasing rows top..bottom would take away text that was never printed as it stands:
+  // text in a row the cursor has reached. A render first keeps it in the log.
+  bool wouldLose(const ScreenGrid& grid, const MirrorGeometry& geometry, int top, int bottom) const;
+
   // What the terminal shows is no longer known (the program was stopped, the size changed):
   // the next render starts a new line and shows the open line again.
   void invalidate() { restart_ = true; }
@@ -37,11 +43,13 @@ class TeletypePainter {
   void followScroll(const ScrollRecord& scroll, std::string& out);
   void printRows(const ScreenGrid& grid, int from, int to, std::string& out);
   void openLine(int row);
-  void finishLine(std::string& out);
+  enum class LineEnd : std::uint8_t { always, unlessEmpty };
+  void finishLine(std::string& out, LineEnd end = LineEnd::always);
   void updateLine(const ScreenGrid& grid, int cursorColumn, std::string& out);
   void moveAlongLine(int toColumn, std::string& out);
   void appendCells(const Row& cells, int from, int to, std::string& out);
-  Row rowOf(const ScreenGrid& grid, int row) const;
+  static Row rowOf(const ScreenGrid& grid, int row, int columns);
+  Row rowOf(const ScreenGrid& grid, int row) const { return rowOf(grid, row, columns_); }
 
   CellEncoder* encoder_ = nullptr;  // for the current render
   int columns_ = 0;

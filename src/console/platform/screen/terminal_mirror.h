@@ -74,6 +74,13 @@ class TerminalMirror {
   // Appends the bytes that make the terminal show the grid, and takes its scroll record.
   void render(ScreenGrid& grid, std::string& out);
 
+  // Whether the grid should be rendered before rows top..bottom are erased: on a teletype,
+  // whose log is all it shows, when they hold text it has not printed (see TeletypePainter).
+  // A terminal with cursor addressing shows the grid as it stands, whenever it is rendered.
+  bool renderBeforeErase(const ScreenGrid& grid, int top, int bottom) const {
+    return !codes_.addressable() && teletype_.wouldLose(grid, geometryFor(grid), top, bottom);
+  }
+
  private:
   MirrorGeometry geometryFor(const ScreenGrid& grid) const;
   void appendCursor(const ScreenGrid& grid, const MirrorGeometry& geometry, std::string& out);

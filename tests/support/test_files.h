@@ -1,4 +1,5 @@
-// The files beside the end-to-end tests: golden screens and streams in data/.
+// Reading the files tests compare with: golden screens and streams in the test data directory,
+// and files a run has written.
 #pragma once
 
 #include <fstream>
@@ -7,13 +8,16 @@
 
 namespace dmcal::test {
 
+// The whole file as bytes; empty when it cannot be read.
 inline std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
+  std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
 }
 
+// A file of the test data directory (found through DMCAL_TEST_DATA, never the source's path,
+// which a build may map elsewhere).
 inline std::string golden(const std::string& name) {
   return readFile(std::string(DMCAL_TEST_DATA) + "/" + name);
 }

@@ -1,7 +1,8 @@
 // Runs the real binary once without a terminal, as a script would: standard input from bytes,
-// standard output and error captured (or sent to a failing device), in a session of its own so
-// that it has no controlling terminal and never reaches the terminal the tests run in. The run is
-// killed when it outlives its timeout, which the caller reports as a hang.
+// standard output to a file, a pipe, a failing device or a pipe whose reader has gone, standard
+// error captured, in a session of its own so that it has no controlling terminal and never
+// reaches the terminal the tests run in. The run is killed when it outlives its timeout, which
+// the caller reports as a hang.
 #pragma once
 
 #include <chrono>
@@ -10,17 +11,20 @@
 #include <utility>
 #include <vector>
 
-#include "pty_session.h"
+#include "support/exit_status.h"
 
 namespace dmcal::test {
 
 enum class StdinMode { bytes, closed };
-enum class StdoutMode { capture, devFull, closedPipe, closed };
+// capture: a file read after the run; pipe: a pipe read while the program runs.
+enum class StdoutMode { capture, pipe, devFull, closedPipe, closed };
 
 struct ProcessOptions {
   std::vector<std::string> argv;  // argv[0] is the binary
-  // Set over the test's environment (from which every DMCAL_* variable and NO87 are removed).
+  // Set over the test's environment (from which every DMCAL_* variable and NO87 are removed),
+  // or over an empty one.
   std::vector<std::pair<std::string, std::string>> env;
+  bool inheritEnvironment = true;
   StdinMode stdinMode = StdinMode::bytes;
   std::string stdinBytes;
   StdoutMode stdoutMode = StdoutMode::capture;

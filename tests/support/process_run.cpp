@@ -1,6 +1,7 @@
-#include "process_run.h"
+#include "support/process_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -44,7 +45,7 @@ std::string readAll(int fd) {
 
 std::vector<std::string> environmentFor(const ProcessOptions& options) {
   std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
+  for (char** e = environ; options.inheritEnvironment && *e != nullptr; ++e) {
     const std::string entry(*e);
     const std::string name = entry.substr(0, entry.find('='));
     if (name.rfind("DMCAL_", 0) == 0 || name == "NO87") continue;
@@ -84,6 +85,78 @@ std::vector<std::string> environmentFor(const ProcessOptions& options) {
   _exit(127);
 }
 
+// Standard output as the options ask: the child's end, and the end this side reads (-1 when
+// nothing is read or the output is a file read afterwards).
+struct Output {
+  int childEnd = -1;
+  int pipeReader = -1;
+};
+
+Output openOutput(StdoutMode mode) {
+  Output out;
+  int fds[2];
+  switch (mode) {
+    case StdoutMode::capture:
+      out.childEnd = memoryFile("stdout");
+      break;
+    case StdoutMode::devFull:
+      out.childEnd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+      break;
+    case StdoutMode::pipe:
+    case StdoutMode::closedPipe:
+      if (pipe2(fds, O_CLOEXEC) != 0) break;
+      out.childEnd = fds[1];
+      out.pipeReader = fds[0];
+      if (mode == StdoutMode::closedPipe) {
+        close(out.pipeReader);  // the reader is gone before the program starts
+        out.pipeReader = -1;
+      }
+      break;
+    case StdoutMode::closed:
+      break;
+  }
+  return out;
+}
+
+// Reads what the pipe has, for up to `wait`; false once the writer has closed it.
+bool readPipe(int fd, std::string& bytes, std::chrono::milliseconds wait) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, static_cast<int>(wait.count())) <= 0) return true;
+  char buffer[65536];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+  return n > 0;
+}
+
+// Waits for the child, reading the output pipe meanwhile; nullopt when it was killed after the
+// timeout.
+std::optional<ExitStatus> awaitChild(pid_t pid, Output& out, std::string& piped,
+                                     std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  constexpr std::chrono::milliseconds kPoll{2};
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return std::nullopt;
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    if (out.pipeReader >= 0 && !readPipe(out.pipeReader, piped, kPoll)) {
+      close(out.pipeReader);
+      out.pipeReader = -1;
+    } else if (out.pipeReader < 0) {
+      std::this_thread::sleep_for(kPoll);
+    }
+  }
+  while (out.pipeReader >= 0 && readPipe(out.pipeReader, piped, kPoll)) {
+  }
+  return WIFEXITED(status) ? ExitStatus::withCode(WEXITSTATUS(status))
+                           : ExitStatus::bySignal(WTERMSIG(status));
+}
+
 }  // namespace
 
 ProcessResult runProcess(const ProcessOptions& options) {
@@ -101,53 +174,20 @@ ProcessResult runProcess(const ProcessOptions& options) {
     in = memoryFile("stdin");
     if (in < 0 || !writeAll(in, options.stdinBytes)) return result;
   }
-  int out = -1, pipeRead = -1;
-  switch (options.stdoutMode) {
-    case StdoutMode::capture:
-      out = memoryFile("stdout");
-      break;
-    case StdoutMode::devFull:
-      out = open("/dev/full", O_WRONLY | O_CLOEXEC);
-      break;
-    case StdoutMode::closedPipe: {
-      int fds[2];
-      if (pipe2(fds, O_CLOEXEC) != 0) return result;
-      pipeRead = fds[0];
-      out = fds[1];
-      close(pipeRead);  // the reader is gone before the program starts
-      break;
-    }
-    case StdoutMode::closed:
-      break;
-  }
+  Output out = openOutput(options.stdoutMode);
   const int err = memoryFile("stderr");
 
   const pid_t pid = fork();
-  if (pid == 0) execChild(options, argv.data(), envp.data(), in, out, err);
+  if (pid == 0) execChild(options, argv.data(), envp.data(), in, out.childEnd, err);
   if (in >= 0) close(in);
-
-  const auto deadline = Clock::now() + options.timeout;
-  int status = 0;
-  bool ended = false;
-  while (pid > 0 && !ended) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      ended = true;
-    } else if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  if (ended) {
-    result.status = WIFEXITED(status) ? ExitStatus::withCode(WEXITSTATUS(status))
-                                      : ExitStatus::bySignal(WTERMSIG(status));
-  }
-  if (options.stdoutMode == StdoutMode::capture) result.out = readAll(out);
+  if (out.pipeReader >= 0) close(out.childEnd);  // the reader sees the end once the child's goes
+  std::string piped;
+  if (pid > 0) result.status = awaitChild(pid, out, piped, options.timeout);
+  if (out.pipeReader >= 0) close(out.pipeReader);
+  if (options.stdoutMode == StdoutMode::capture) result.out = readAll(out.childEnd);
+  if (options.stdoutMode == StdoutMode::pipe) result.out = std::move(piped);
   result.err = readAll(err);
-  if (out >= 0) close(out);
+  if (out.childEnd >= 0 && options.stdoutMode != StdoutMode::pipe) close(out.childEnd);
   close(err);
   return result;
 }
