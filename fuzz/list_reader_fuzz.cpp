@@ -7,14 +7,15 @@
 //   bits 0-1  format: bits, table, csv, json
 //   bits 2-7  the most bytes one read hands over (1 to 64, times 97), so that lines cross the
 //             reader's buffer at every place
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
+#include "support/json_reader.h"
 #include "workbench/list_run.h"
 
 namespace dmcal::workbench {
@@ -104,9 +105,11 @@ void checkOutput(Format format, const std::string& out, long channels) {
     case Format::csv:
       check(lines >= channels + 1);  // a label may hold a quoted line end
       break;
-    case Format::json:
-      check(nlohmann::json::parse(out).size() == static_cast<std::size_t>(channels));
+    case Format::json: {
+      const auto parsed = dmcal::test::JsonReader::parse(out);
+      check(parsed && parsed->size() == static_cast<std::size_t>(channels));
       break;
+    }
   }
 }
 

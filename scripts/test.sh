@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds dmcal three times (optimised; with AddressSanitizer and UndefinedBehaviorSanitizer; as a
-# distribution builds it, with dpkg-buildflags' flags, shared run-time libraries and the tests run
-# without root's rights), with warnings as errors, and runs every test in each; checks the Debian
-# package of the optimised and of the distribution's build; builds the fuzz targets with clang and
-# runs each briefly. Installs the
-# Debian packages the build and tests need when they are missing.
+# Builds dmcal three times with warnings as errors and runs every test in each: optimised (its
+# tests a second time in a plain environment), with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and as a distribution builds it (dpkg-buildflags' flags, shared
+# run-time libraries, the tests run without root's rights); checks the Debian package of the
+# optimised and of the distribution's build; builds the fuzz targets with clang and runs each
+# briefly. Installs the Debian packages the build and tests need when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,33 +21,54 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
-  libvterm-dev clang locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc
+  libvterm-dev clang locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc \
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \
+  libxml2-utils
 # The fuzzers' run-time libraries come in a package named for the installed clang's major version.
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 install_missing "libclang-rt-$clang_major-dev"
 
 jobs=$(nproc)
+# The tests mostly wait on the program they run (a terminal's screen, a process's end), so more
+# of them run at once than there are cores.
+test_jobs=$((jobs * 2))
+# Runs a build's tests, with the environment given before the command (if any), and adds the
+# number that passed.
+tests_of() {
+  local dir=$1 log=$2
+  shift 2
+  (cd "$dir" && "$@" ctest --output-on-failure -j "$test_jobs") | tee "$log"
+  passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")))
+}
 run() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DDMCAL_WERROR=ON -DDMCAL_BENCH=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
-  passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")))
+  tests_of "$dir" "$dir/ctest.log"
 }
 passed=0
 
 run build-release -DCMAKE_BUILD_TYPE=Release
+# The tests again in an environment unlike a developer's: a terminal without cursor addressing,
+# a scratch directory of its own, the C locale. No test may depend on the caller's environment.
+scratch=$(mktemp -d "$PWD/build-release/scratch.XXXXXX")
+tests_of build-release build-release/ctest-plain-environment.log \
+  env -u LC_ALL -u LC_CTYPE TERM=dumb TMPDIR="$scratch" LANG=C
+rm -rf "$scratch"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
 
 # Each package is checked as a user's system meets it (scripts/check_package.sh). The default
 # build's package is made from the optimised build above: the C++ run-time linked in, terminfo
 # shared.
+check_package() {
+  scripts/check_package.sh "$1" | tee "$1.checks"
+  passed=$((passed + $(grep -c '^check:' "$1.checks")))
+}
 rm -f build-release/dmcal_*.deb
 (cd build-release && cpack -G DEB >/dev/null)
-scripts/check_package.sh build-release/dmcal_*.deb
-passed=$((passed + 4))
+check_package build-release/dmcal_*.deb
 
 # The build a distribution makes: the flags dpkg-buildflags gives (hardening=+all), CPPFLAGS with
 # the compiler's flags as debhelper passes them, no build type of ours, the run-time libraries
@@ -91,12 +112,10 @@ as_builder cmake -S "$distro_source" -B "$distro" -G Ninja -DCMAKE_BUILD_TYPE=No
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
   -DCMAKE_INSTALL_PREFIX=/usr -DDMCAL_STATIC_RUNTIME=OFF -DDMCAL_WERROR=ON >/dev/null
 as_builder cmake --build "$distro" -j "$jobs"
-(cd "$distro" && as_builder ctest --output-on-failure -j "$jobs") | tee "$builder_home/ctest.log"
-passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$builder_home/ctest.log")))
+tests_of "$distro" "$builder_home/ctest.log" as_builder
 rm -rf "$distro"/dmcal_*.deb
 (cd "$distro" && as_builder cpack -G DEB >/dev/null)
-scripts/check_package.sh "$distro"/dmcal_*.deb
-passed=$((passed + 4))
+check_package "$distro"/dmcal_*.deb
 rm -rf "$builder_home"
 [ "$distro_source" = "$PWD" ] || rm -rf "$copy"
 
@@ -104,6 +123,5 @@ rm -rf "$builder_home"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DDMCAL_WERROR=ON -DDMCAL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
-(cd build-fuzz && ctest --output-on-failure) | tee build-fuzz/ctest.log
-passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' build-fuzz/ctest.log)))
+tests_of build-fuzz build-fuzz/ctest.log
 echo "all: $passed passed, 0 failed"

@@ -5,6 +5,7 @@
 #include "console/lifecycle/lifecycle.h"
 #include "console/platform/host/posix_platform.h"
 #include "console/runtime.h"
+#include "picture/picture_launcher.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -35,7 +36,10 @@ bool answeredOption(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (answeredOption(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   // Any other argument names a command-line form; without one dmcal is the interactive program.
-  if (argc > 1) return dmcal::runWorkbench(argc, argv);
+  if (argc > 1) {
+    dmcal::picture::PictureLauncher pictures(argv);
+    return dmcal::runWorkbench(argc, argv, pictures);
+  }
   dmcal::Runtime state;
   dmcal::RuntimeScope scope(state);
   try {

@@ -41,17 +41,27 @@ std::uint16_t patternOf(float code) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(code) >> 1);
 }
 
-DiodeResult diodeResult(float rx, float tx) {
+namespace {
+
+DiodeResult faultIn(std::uint16_t statement) {
   DiodeResult result;
+  result.faultStatement = statement;
+  return result;
+}
+
+}  // namespace
+
+DiodeResult diodeResult(float rx, float tx) {
   const StoredSingle rxScaled = roundToSingle(scaledExpression(rx));
-  if (rxScaled.fault) return result.faultStatement = 25, result;
+  if (rxScaled.fault) return faultIn(25);
   const StoredSingle txScaled = roundToSingle(scaledExpression(tx));
-  if (txScaled.fault) return result.faultStatement = 26, result;
+  if (txScaled.fault) return faultIn(26);
   const StoredSingle rxCode = roundToCode(rxCodeExpression(rxScaled.value));
-  if (rxCode.fault) return result.faultStatement = 40, result;
+  if (rxCode.fault) return faultIn(40);
   const StoredSingle txCode = roundToCode(txCodeExpression(txScaled.value));
-  if (txCode.fault) return result.faultStatement = 45, result;
+  if (txCode.fault) return faultIn(45);
   // A scaled value divided by 100 never exceeds the float range.
+  DiodeResult result;
   result.rx = {rxScaled.value, rxCode.value, roundToSingle(headingExpression(rxScaled.value)).value,
                patternOf(rxCode.value)};
   result.tx = {txScaled.value, txCode.value, roundToSingle(headingExpression(txScaled.value)).value,

@@ -1,46 +1,26 @@
 #include "workbench/channel_writer.h"
 
+#include "calc/texts.h"
+#include "console/numtext/number_text.h"
 #include "workbench/channel_text.h"
-#include "workbench/json_values.h"
-#include "workbench/shown_text.h"
 
 namespace dmcal::workbench {
+
+// ---- Channels in every format ---------------------------------------------------------------
+
 namespace {
 
 constexpr std::string_view kCsvHeader =
     "rx_mhz,tx_mhz,rx_code,tx_code,rx_bits,tx_bits,rx_diodes,tx_diodes";
 constexpr std::size_t kNumberColumn = 14;  // the longest number text is 13 bytes
 
-void pad(std::string& line, std::size_t width) {
-  if (line.size() < width) line.append(width - line.size(), ' ');
-}
-
-void trimRight(std::string& line) {
-  line.erase(line.find_last_not_of(' ') + 1);
+// A CSV field's separator and value.
+void appendCsv(std::string& line, const std::string& value) {
+  line += ',';
+  line += value;
 }
 
 }  // namespace
-
-std::optional<Format> formatNamed(std::string_view name) {
-  if (name == "table") return Format::table;
-  if (name == "bits") return Format::bits;
-  if (name == "csv") return Format::csv;
-  if (name == "json") return Format::json;
-  return std::nullopt;
-}
-
-void appendCsvField(std::string& line, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    line.append(field);
-    return;
-  }
-  line += '"';
-  for (char c : field) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
-}
 
 ChannelWriter::ChannelWriter(Sink& out, ChannelLayout layout) : out_(out), layout_(layout) {}
 
@@ -48,9 +28,9 @@ void ChannelWriter::begin() {
   switch (layout_.format) {
     case Format::table:
       line_ = "RX MHz";
-      pad(line_, kNumberColumn);
+      padTo(line_, kNumberColumn);
       line_ += "TX MHz";
-      pad(line_, 2 * kNumberColumn);
+      padTo(line_, 2 * kNumberColumn);
       line_ += "RX bits 15..1   TX bits 15..1";
       if (layout_.labels) line_ += "   label";
       out_.write(line_ += '\n');
@@ -72,12 +52,7 @@ void ChannelWriter::write(const DiodeResult& result, std::string_view label) {
     case Format::table:
       return writeTableRow(result, label);
     case Format::bits:
-      line_.clear();
-      appendBits(line_, result.rx.pattern);
-      line_ += ' ';
-      appendBits(line_, result.tx.pattern);
-      out_.write(line_ += '\n');
-      return;
+      return writeBitsRow(result);
     case Format::csv:
       return writeCsvRow(result, label);
     case Format::json:
@@ -92,36 +67,37 @@ void ChannelWriter::end() {
 
 void ChannelWriter::writeTableRow(const DiodeResult& result, std::string_view label) {
   line_ = screenNumber(result.rx.heading);
-  pad(line_, kNumberColumn);
+  padTo(line_, kNumberColumn);
   line_ += screenNumber(result.tx.heading);
-  pad(line_, 2 * kNumberColumn);
-  line_ += bitsText(result.rx.pattern);
+  padTo(line_, 2 * kNumberColumn);
+  appendBits(line_, result.rx.pattern);
   line_ += ' ';
-  line_ += bitsText(result.tx.pattern);
+  appendBits(line_, result.tx.pattern);
   if (layout_.labels) {
     line_ += "   ";
-    appendShown(line_, label, layout_.utf8Labels);
+    appendPrintable(line_, label, layout_.utf8Labels);
   }
   trimRight(line_);
   out_.write(line_ += '\n');
 }
 
+void ChannelWriter::writeBitsRow(const DiodeResult& result) {
+  line_.clear();
+  appendBits(line_, result.rx.pattern);
+  line_ += ' ';
+  appendBits(line_, result.tx.pattern);
+  out_.write(line_ += '\n');
+}
+
 void ChannelWriter::writeCsvRow(const DiodeResult& result, std::string_view label) {
-  line_ = dataNumber(shownValue(result.rx.heading));
-  line_ += ',';
-  line_ += dataNumber(shownValue(result.tx.heading));
-  line_ += ',';
-  line_ += dataNumber(result.rx.code);
-  line_ += ',';
-  line_ += dataNumber(result.tx.code);
-  line_ += ',';
-  line_ += bitsText(result.rx.pattern);
-  line_ += ',';
-  line_ += bitsText(result.tx.pattern);
-  line_ += ',';
-  line_ += diodePositions(result.rx.pattern);
-  line_ += ',';
-  line_ += diodePositions(result.tx.pattern);
+  line_ = dataNumber(screenValue(result.rx.heading));
+  appendCsv(line_, dataNumber(screenValue(result.tx.heading)));
+  appendCsv(line_, dataNumber(result.rx.code));
+  appendCsv(line_, dataNumber(result.tx.code));
+  appendCsv(line_, bitsText(result.rx.pattern));
+  appendCsv(line_, bitsText(result.tx.pattern));
+  appendCsv(line_, diodePositions(result.rx.pattern));
+  appendCsv(line_, diodePositions(result.tx.pattern));
   if (layout_.labels) {
     line_ += ',';
     appendCsvField(line_, label);
@@ -130,19 +106,92 @@ void ChannelWriter::writeCsvRow(const DiodeResult& result, std::string_view labe
 }
 
 void ChannelWriter::writeJson(const DiodeResult& result, std::string_view label) {
-  Json record = {{"rx_mhz", shownValue(result.rx.heading)},
-                 {"tx_mhz", shownValue(result.tx.heading)},
-                 {"rx_code", codeJson(result.rx.code)},
-                 {"tx_code", codeJson(result.tx.code)},
-                 {"rx_bits", bitsText(result.rx.pattern)},
-                 {"tx_bits", bitsText(result.tx.pattern)},
-                 {"rx_diodes", positionsJson(result.rx.pattern)},
-                 {"tx_diodes", positionsJson(result.tx.pattern)}};
-  if (layout_.labels) record["label"] = std::string(label);
-  if (layout_.jsonArray) out_.write(first_ ? "\n" : ",\n");
-  out_.write(jsonText(record));
-  if (!layout_.jsonArray) out_.write("\n");
+  line_.clear();
+  if (layout_.jsonArray) line_ += first_ ? "\n" : ",\n";
+  JsonObject record(line_);
+  appendJsonNumber(record.member("rx_mhz"), screenValue(result.rx.heading));
+  appendJsonNumber(record.member("tx_mhz"), screenValue(result.tx.heading));
+  appendJsonCode(record.member("rx_code"), result.rx.code);
+  appendJsonCode(record.member("tx_code"), result.tx.code);
+  appendJsonBits(record.member("rx_bits"), result.rx.pattern);
+  appendJsonBits(record.member("tx_bits"), result.tx.pattern);
+  appendJsonPositions(record.member("rx_diodes"), diodeBits(result.rx.pattern));
+  appendJsonPositions(record.member("tx_diodes"), diodeBits(result.tx.pattern));
+  if (layout_.labels) appendJsonString(record.member("label"), label);
+  record.end();
+  if (!layout_.jsonArray) line_ += '\n';
+  out_.write(line_);
   first_ = false;
+}
+
+// ---- The pair's table -----------------------------------------------------------------------
+
+namespace {
+
+// Columns count from 1, as on the screen; a line shorter than the column is filled with blanks
+// (the screen's tabTo).
+void tabTo(std::string& line, std::size_t column) {
+  padTo(line, column - 1);
+}
+
+// A number item: the number text and one blank.
+void numberItem(std::string& line, float value) {
+  const NumberText number = formatSingle(value);
+  line.append(number.data(), number.size());
+  line += ' ';
+}
+
+// An item at a column, as a print statement places it.
+void textAt(std::string& line, std::size_t column, std::string_view text) {
+  tabTo(line, column);
+  line += text;
+}
+
+void numberAt(std::string& line, std::size_t column, float value) {
+  tabTo(line, column);
+  numberItem(line, value);
+}
+
+// The heading in the program's GB2312 bytes: one byte per column.
+std::string heading(const DiodeResult& result) {
+  std::string line;
+  textAt(line, 10, texts::rxLabelText);
+  numberAt(line, 18, result.rx.heading);
+  line += texts::mhzText;
+  textAt(line, 43, texts::txLabelText);
+  numberAt(line, 50, result.tx.heading);
+  line += texts::spacedMhzText;
+  return line;
+}
+
+std::string row(int bit, const DiodeResult& result) {
+  const auto bitOf = [bit](std::uint16_t pattern) {
+    return static_cast<float>(pattern >> (bit - 1) & 1U);
+  };
+  std::string line;
+  numberAt(line, 15, static_cast<float>(bit));
+  textAt(line, 19, texts::equalsText);
+  numberAt(line, 23, bitOf(result.rx.pattern));
+  numberAt(line, 47, static_cast<float>(bit));
+  textAt(line, 51, texts::equalsText);
+  numberAt(line, 54, bitOf(result.tx.pattern));
+  trimRight(line);
+  return line;
+}
+
+std::string positionsOrNone(std::uint16_t pattern) {
+  const std::string positions = diodePositions(pattern);
+  return positions.empty() ? "none" : positions;
+}
+
+}  // namespace
+
+std::string resultTable(const DiodeResult& result, LocaleText& localeText) {
+  std::string table = localeText.fromGb2312(heading(result)) + '\n';
+  for (int bit = 15; bit >= 1; --bit) table += row(bit, result) + '\n';
+  table += "Diodes: RX " + positionsOrNone(result.rx.pattern) + "; TX " +
+           positionsOrNone(result.tx.pattern) + '\n';
+  return table;
 }
 
 }  // namespace dmcal::workbench

@@ -1,14 +1,15 @@
-// Channels one after another, in any format: the rows of a list, the two channels of a decoded
-// pattern, the one channel of a pair (in every format but the table, which is the result
-// screen's; see result_table.h).
+// The writers of channels: the rows of a list and the channels of a decoded pattern in any
+// format, the one channel of a pair, and the pair's table as the result screen lays it out.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "calc/diode_arithmetic.h"
-#include "workbench/format.h"
-#include "workbench/sink.h"
+#include "workbench/frequency.h"
+#include "workbench/locale_text.h"
+#include "workbench/options.h"
+#include "workbench/streams.h"
 
 namespace dmcal::workbench {
 
@@ -19,15 +20,28 @@ struct ChannelLayout {
   bool utf8Labels = true;  // table: labels may keep their UTF-8 characters
 };
 
-class ChannelWriter {
+// Where a list's channels go, one after another: a writer of text, or a picture's sheet.
+class ChannelRows {
+ public:
+  virtual ~ChannelRows() = default;
+  virtual void begin() = 0;
+  virtual void write(const ChannelInput& channel, std::string_view label) = 0;
+  virtual void end() = 0;
+};
+
+class ChannelWriter : public ChannelRows {
  public:
   ChannelWriter(Sink& out, ChannelLayout layout);
-  void begin();  // the header row, or the opening of the JSON array
+  void begin() override;  // the header row, or the opening of the JSON array
   void write(const DiodeResult& result, std::string_view label = {});
-  void end();
+  void write(const ChannelInput& channel, std::string_view label) override {
+    write(channel.result, label);
+  }
+  void end() override;
 
  private:
   void writeTableRow(const DiodeResult& result, std::string_view label);
+  void writeBitsRow(const DiodeResult& result);
   void writeCsvRow(const DiodeResult& result, std::string_view label);
   void writeJson(const DiodeResult& result, std::string_view label);
 
@@ -37,7 +51,8 @@ class ChannelWriter {
   std::string line_;  // reused for every row
 };
 
-// A CSV field, quoted when it holds a comma, a quote, CR or LF (quotes doubled).
-void appendCsvField(std::string& line, std::string_view field);
+// The pair form's table: the heading and the fifteen rows as the result screen lays them out,
+// then the diode positions of both codes.
+std::string resultTable(const DiodeResult& result, LocaleText& localeText);
 
 }  // namespace dmcal::workbench

@@ -7,12 +7,11 @@
 
 #include "console/numtext/decimal_to_binary.h"
 #include "console/numtext/number_text.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::workbench {
 namespace {
 
-constexpr std::uint8_t kOverflow = 6;
-constexpr std::uint8_t kTypeMismatch = 13;
 // The 15 bits hold codes 0 to 65535 (bit 0, the lowest 5 kHz step, has no diode).
 constexpr float kLargestCode = 65535.0f;
 // 21.40 MHz in 5 kHz steps: where the RX code starts.
@@ -78,8 +77,8 @@ Reading readFrequency(std::string_view text) {
   line[text.size()] = 0;
   std::size_t position = 0;
   const NumberItem item = readNumberItem(line, position);
-  if (item.error == kOverflow) return {0.0f, "Overflow"};
-  if (item.error == kTypeMismatch) return {0.0f, "Type mismatch"};
+  if (item.error == NumberItem::kOverflow) return {0.0f, "Overflow"};
+  if (item.error == NumberItem::kTypeMismatch) return {0.0f, "Type mismatch"};
   if (item.error != 0 || item.terminator != 0) return {0.0f, "not a number"};
   return {item.value, nullptr};
 }
@@ -113,6 +112,61 @@ std::string rasterWarning(Side side, float typed, float code) {
   const auto steps = static_cast<std::int64_t>(code);
   if (isStepSingle(typed, steps, side)) return {};
   return "off the 5 kHz raster, rounded to " + stepFrequency(steps, side) + " MHz";
+}
+
+// ---- A channel ----------------------------------------------------------------------------
+
+namespace {
+
+// "RX '145.6x': ", the start of a message about one of the texts.
+std::string named(std::string_view name, std::string_view text) {
+  std::string message(name);
+  message += " '";
+  appendPrintable(message, text, true);
+  return message += "': ";
+}
+
+// One side of a channel: its name in messages, its text, and what it was read as.
+struct Field {
+  std::string_view name;
+  std::string_view text;
+  Reading reading;
+};
+
+// The warnings one side of a good channel calls for; the common case makes no text.
+void addWarnings(std::vector<std::string>& warnings, Side side, const Field& field, float code) {
+  const float typed = field.reading.value;
+  if (isPlainChannel(side, typed, code)) return;
+  const std::string range = rangeWarning(side, code), raster = rasterWarning(side, typed, code);
+  if (!range.empty()) warnings.push_back(named(field.name, field.text) + range);
+  if (!raster.empty()) warnings.push_back(named(field.name, field.text) + raster);
+}
+
+}  // namespace
+
+ChannelInput channelFrom(std::string_view rxText, std::string_view txText, std::string_view rxName,
+                         std::string_view txName) {
+  ChannelInput channel;
+  const Field rx{rxName, rxText, readFrequency(rxText)};
+  if (rx.reading.error != nullptr) {
+    channel.error = named(rx.name, rx.text) + rx.reading.error;
+    return channel;
+  }
+  const Field tx{txName, txText, readFrequency(txText)};
+  if (tx.reading.error != nullptr) {
+    channel.error = named(tx.name, tx.text) + tx.reading.error;
+    return channel;
+  }
+  channel.result = diodeResult(rx.reading.value, tx.reading.value);
+  // Statements 25 and 40 work on RX, the others on TX.
+  if (const std::uint16_t fault = channel.result.faultStatement; fault != 0) {
+    const Field& side = fault == 25 || fault == 40 ? rx : tx;
+    channel.error = named(side.name, side.text) + "Overflow";
+    return channel;
+  }
+  addWarnings(channel.warnings, Side::rx, rx, channel.result.rx.code);
+  addWarnings(channel.warnings, Side::tx, tx, channel.result.tx.code);
+  return channel;
 }
 
 }  // namespace dmcal::workbench

@@ -1,10 +1,14 @@
 // Frequencies as the command-line forms take them: read with the program's own number reader,
-// and checked against what the radio can be set to.
+// checked against what the radio can be set to, and carried through the diode arithmetic as a
+// channel.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "calc/diode_arithmetic.h"
 
 namespace dmcal::workbench {
 
@@ -18,6 +22,8 @@ struct Reading {
   float value = 0.0f;
   const char* error = nullptr;  // why the text was rejected, or null
 };
+
+// ---- One frequency --------------------------------------------------------------------------
 
 // Reads `text` as the input statement reads a typed line: accepted when it holds one number.
 // A text of blanks only, which the input statement takes as 0, is rejected here: as an argument
@@ -38,5 +44,18 @@ std::string rangeWarning(Side side, float code);
 // The typed frequency is not the frequency of the code's step (as the number reader reads that
 // step). Empty when it is, or when the code is out of range (rangeWarning says enough then).
 std::string rasterWarning(Side side, float typed, float code);
+
+// ---- A channel ----------------------------------------------------------------------------
+
+// A channel from two frequency texts: both read, the arithmetic run, the warnings made.
+struct ChannelInput {
+  DiodeResult result;
+  std::string error;                  // why the channel cannot be computed, or empty
+  std::vector<std::string> warnings;  // each a complete message without "dmcal: "
+};
+
+// `rxName` and `txName` name the two frequencies in messages ("RX", "new TX").
+ChannelInput channelFrom(std::string_view rxText, std::string_view txText,
+                         std::string_view rxName = "RX", std::string_view txName = "TX");
 
 }  // namespace dmcal::workbench

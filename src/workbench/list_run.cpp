@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "workbench/channel_input.h"
-#include "workbench/shown_text.h"
+#include "workbench/frequency.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::workbench {
 namespace {
@@ -29,9 +29,11 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+// The reports of one list, each "dmcal: NAME:LINE: MESSAGE".
 class Reporter {
  public:
-  Reporter(std::string_view name, Sink& err) : prefix_("dmcal: " + shown(name) + ":"), err_(err) {}
+  Reporter(std::string_view name, Sink& err)
+      : prefix_("dmcal: " + printable(name) + ":"), err_(err) {}
   void report(long line, std::string_view message) {
     text_ = prefix_;
     text_ += std::to_string(line);
@@ -46,44 +48,59 @@ class Reporter {
   std::string text_;
 };
 
+// One list from its first line to its last.
+class ListRun {
+ public:
+  ListRun(std::string_view name, ChannelRows& rows, Sink& err)
+      : reporter_(name, err), writer_(rows) {}
+
+  ListSummary run(ByteSource& source) {
+    LineReader reader(source);
+    writer_.begin();
+    Line line;
+    for (long number = 1; reader.next(line); ++number) take(number, line);
+    summary_.readError = reader.error();
+    writer_.end();
+    return summary_;
+  }
+
+ private:
+  void take(long number, const Line& line) {
+    if (line.tooLong) {
+      return bad(number, "line longer than " + std::to_string(LineReader::kMaxLine) + " bytes");
+    }
+    std::string_view rest = line.text;
+    const std::string_view rx = takeField(rest);
+    if (rx.empty() || rx.front() == '#') return;  // blank or comment
+    const std::string_view tx = takeField(rest);
+    if (tx.empty()) return bad(number, "expected RX TX [label]");
+    const ChannelInput channel = channelFrom(rx, tx);
+    if (!channel.error.empty()) return bad(number, channel.error);
+    for (const std::string& warning : channel.warnings) reporter_.report(number, warning);
+    writer_.write(channel, trimmed(rest));
+    ++summary_.channels;
+  }
+
+  void bad(long number, std::string_view message) {
+    ++summary_.badLines;
+    reporter_.report(number, message);
+  }
+
+  Reporter reporter_;
+  ChannelRows& writer_;
+  ListSummary summary_;
+};
+
 }  // namespace
 
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
                     ChannelLayout layout) {
-  ListSummary summary;
-  Reporter reporter(name, err);
-  LineReader reader(source);
   ChannelWriter writer(out, layout);
-  writer.begin();
-  Line line;
-  for (long number = 1; reader.next(line); ++number) {
-    if (line.tooLong) {
-      ++summary.badLines;
-      reporter.report(number, "line longer than 4096 bytes");
-      continue;
-    }
-    std::string_view rest = line.text;
-    const std::string_view rx = takeField(rest);
-    if (rx.empty() || rx.front() == '#') continue;  // blank or comment
-    const std::string_view tx = takeField(rest);
-    if (tx.empty()) {
-      ++summary.badLines;
-      reporter.report(number, "expected RX TX [label]");
-      continue;
-    }
-    const ChannelInput channel = channelFrom(rx, tx);
-    if (!channel.error.empty()) {
-      ++summary.badLines;
-      reporter.report(number, channel.error);
-      continue;
-    }
-    for (const std::string& warning : channel.warnings) reporter.report(number, warning);
-    writer.write(channel.result, trimmed(rest));
-    ++summary.channels;
-  }
-  summary.readError = reader.error();
-  writer.end();
-  return summary;
+  return runList(source, name, writer, err);
+}
+
+ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err) {
+  return ListRun(name, rows, err).run(source);
 }
 
 }  // namespace dmcal::workbench

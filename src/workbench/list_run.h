@@ -5,8 +5,7 @@
 #include <string_view>
 
 #include "workbench/channel_writer.h"
-#include "workbench/line_reader.h"
-#include "workbench/sink.h"
+#include "workbench/streams.h"
 
 namespace dmcal::workbench {
 
@@ -17,6 +16,8 @@ struct ListSummary {
 };
 
 // Reports and warnings go to `err` as "dmcal: NAME:LINE: ...".
+ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err);
+// The rows written as text to `out`.
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
                     ChannelLayout layout);
 

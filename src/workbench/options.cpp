@@ -3,24 +3,29 @@
 #include <getopt.h>
 
 #include <cstddef>
+#include <cstdlib>
 
-#include "workbench/shown_text.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::workbench {
 namespace {
 
 // Long-only options have values above every character, so that getopt's optopt tells them apart
 // from a short option.
-enum : int { kList = 256, kDecode, kChange };
+enum : int { kList = 256, kDecode, kChange, kPaper, kDpi };
 
-constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
-                               {"list", required_argument, nullptr, kList},
-                               {"decode", no_argument, nullptr, kDecode},
-                               {"change", no_argument, nullptr, kChange},
-                               {nullptr, 0, nullptr, 0}};
+constexpr option kOptions[] = {
+    {"format", required_argument, nullptr, 'f'}, {"list", required_argument, nullptr, kList},
+    {"decode", no_argument, nullptr, kDecode},   {"change", no_argument, nullptr, kChange},
+    {"output", required_argument, nullptr, 'o'}, {"paper", required_argument, nullptr, kPaper},
+    {"dpi", required_argument, nullptr, kDpi},   {nullptr, 0, nullptr, 0}};
+
+// Resolutions a PNG may be drawn at: from a thumbnail to the finest printers.
+constexpr long kLowestDpi = 10;
+constexpr long kHighestDpi = 1200;
 
 std::string optionName(const char* argument) {
-  const std::string text = shown(argument);
+  const std::string text = printable(argument);
   return text.substr(0, text.find('='));
 }
 
@@ -33,7 +38,7 @@ std::string getoptError(int result, char** argv) {
                ? "option '" + optionName(argument) + "' requires an argument"
                : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
   }
-  if (optopt == 0) return "unrecognized option '" + shown(argument) + "'";
+  if (optopt == 0) return "unrecognized option '" + printable(argument) + "'";
   if (optopt >= kList) return "option '" + optionName(argument) + "' doesn't allow an argument";
   return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
 }
@@ -57,48 +62,111 @@ FormShape shapeOf(Form form) {
   return {0, ""};
 }
 
+std::optional<PictureFormat> pictureNamed(std::string_view name) {
+  if (name == "svg") return PictureFormat::svg;
+  if (name == "pdf") return PictureFormat::pdf;
+  if (name == "png") return PictureFormat::png;
+  return std::nullopt;
+}
+
+// -f, -o, --paper and --dpi; the usage error, or empty.
+std::string outputOption(int option, const char* value, Request& request) {
+  if (option == 'f') {
+    const auto format = formatNamed(value);
+    const auto picture = pictureNamed(value);
+    if (!format && !picture) {
+      return "invalid format '" + printable(value) +
+             "' (one of table, bits, csv, json, svg, pdf, png)";
+    }
+    request.format = format.value_or(Format::table);
+    request.picture = picture.value_or(PictureFormat::none);
+  } else if (option == 'o') {
+    if (*value == '\0') return "-o needs a file name";
+    request.outputFile = value;
+  } else if (option == kPaper) {
+    const std::string_view paper = value;
+    if (paper != "a4" && paper != "letter") {
+      return "invalid paper '" + printable(value) + "' (a4 or letter)";
+    }
+    request.paper = paper == "a4" ? Paper::a4 : Paper::letter;
+  } else {
+    char* end = nullptr;
+    const long dpi = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || dpi < kLowestDpi || dpi > kHighestDpi) {
+      return "invalid --dpi '" + printable(value) + "' (a whole number from 10 to 1200)";
+    }
+    request.dpi = static_cast<int>(dpi);
+  }
+  return {};
+}
+
+// One option as getopt_long returned it, taken into `request`; the usage error it makes, or
+// empty.
+std::string takeOption(int result, char** argv, Request& request, int& forms) {
+  switch (result) {
+    case 'f':
+    case 'o':
+    case kPaper:
+    case kDpi:
+      return outputOption(result, optarg, request);
+    case kList:
+      request.listFile = optarg;
+      request.form = Form::list;
+      break;
+    case kDecode:
+      request.form = Form::decode;
+      break;
+    case kChange:
+      request.form = Form::change;
+      break;
+    default:
+      return getoptError(result, argv);
+  }
+  ++forms;
+  return {};
+}
+
+// What is wrong with the whole request, or empty.
+std::string shapeError(const Request& request, int forms) {
+  if (forms > 1) return "--list, --decode and --change are separate forms; give one";
+  if (request.operands.size() != shapeOf(request.form).operands) {
+    return shapeOf(request.form).usage;
+  }
+  if (request.format == Format::bits &&
+      (request.form == Form::decode || request.form == Form::change)) {
+    return "--format=bits is for RX TX and --list";
+  }
+  if (request.picture != PictureFormat::none && request.form == Form::decode) {
+    return "-f svg, pdf and png are for RX TX, --list and --change";
+  }
+  const bool pictureOptions = !request.outputFile.empty() || request.paper || request.dpi != 0;
+  if (pictureOptions && request.picture == PictureFormat::none) {
+    return "-o, --paper and --dpi are for -f svg, pdf and png";
+  }
+  return {};
+}
+
 }  // namespace
+
+std::optional<Format> formatNamed(std::string_view name) {
+  if (name == "table") return Format::table;
+  if (name == "bits") return Format::bits;
+  if (name == "csv") return Format::csv;
+  if (name == "json") return Format::json;
+  return std::nullopt;
+}
 
 ParsedOptions parseOptions(int argc, char** argv) {
   ParsedOptions parsed;
-  Request& request = parsed.request;
   int forms = 0;
   opterr = 0;  // the messages are ours
   optind = 0;  // a full new scan
-  for (int result; (result = getopt_long(argc, argv, ":f:", kOptions, nullptr)) != -1;) {
-    switch (result) {
-      case 'f':
-        if (const auto format = formatNamed(optarg)) {
-          request.format = *format;
-        } else {
-          parsed.usageError =
-              "invalid format '" + shown(optarg) + "' (one of table, bits, csv, json)";
-          return parsed;
-        }
-        break;
-      case kList:
-        request.form = Form::list, request.listFile = optarg, ++forms;
-        break;
-      case kDecode:
-        request.form = Form::decode, ++forms;
-        break;
-      case kChange:
-        request.form = Form::change, ++forms;
-        break;
-      default:
-        parsed.usageError = getoptError(result, argv);
-        return parsed;
-    }
+  for (int result; (result = getopt_long(argc, argv, ":f:o:", kOptions, nullptr)) != -1;) {
+    parsed.usageError = takeOption(result, argv, parsed.request, forms);
+    if (!parsed.usageError.empty()) return parsed;
   }
-  for (int i = optind; i < argc; ++i) request.operands.emplace_back(argv[i]);
-  if (forms > 1) {
-    parsed.usageError = "--list, --decode and --change are separate forms; give one";
-  } else if (request.operands.size() != shapeOf(request.form).operands) {
-    parsed.usageError = shapeOf(request.form).usage;
-  } else if (request.format == Format::bits &&
-             (request.form == Form::decode || request.form == Form::change)) {
-    parsed.usageError = "--format=bits is for RX TX and --list";
-  }
+  for (int i = optind; i < argc; ++i) parsed.request.operands.emplace_back(argv[i]);
+  parsed.usageError = shapeError(parsed.request, forms);
   return parsed;
 }
 

@@ -1,20 +1,34 @@
-// The command line of the workbench forms, read with getopt_long.
+// The command line of the workbench forms, read with getopt_long: the form, the output format
+// and the operands.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "workbench/format.h"
 
 namespace dmcal::workbench {
 
+enum class Format : unsigned char { table, bits, csv, json };
+
+// The format a --format argument names.
+std::optional<Format> formatNamed(std::string_view name);
+
 enum class Form : unsigned char { pair, list, decode, change };
+
+// The picture formats (-f svg|pdf|png), drawn by src/picture; none for the text formats.
+enum class PictureFormat : unsigned char { none, svg, pdf, png };
+enum class Paper : unsigned char { a4, letter };
 
 struct Request {
   Form form = Form::pair;
   Format format = Format::table;
   std::string listFile;               // --list's file; "-" is standard input
   std::vector<std::string> operands;  // the frequencies or bit patterns, in order
+  PictureFormat picture = PictureFormat::none;
+  std::string outputFile;      // -o: written atomically; empty is standard output
+  std::optional<Paper> paper;  // --paper; A4 when not given
+  int dpi = 0;                 // --dpi for PNG; 0 when not given
 };
 
 struct ParsedOptions {

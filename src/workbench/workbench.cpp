@@ -1,21 +1,59 @@
 #include "workbench/workbench.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "workbench/change.h"
-#include "workbench/channel_input.h"
-#include "workbench/decode.h"
-#include "workbench/display.h"
+#include "workbench/board_forms.h"
+#include "workbench/channel_writer.h"
+#include "workbench/frequency.h"
 #include "workbench/list_run.h"
+#include "workbench/locale_text.h"
 #include "workbench/options.h"
-#include "workbench/result_table.h"
-#include "workbench/shown_text.h"
+#include "workbench/picture_forms.h"
 
 namespace dmcal {
+
+// ---- --help ---------------------------------------------------------------------------------
+
+const char kWorkbenchHelp[] =
+    "Usage: dmcal\n"
+    "       dmcal [-f FORMAT] RX TX\n"
+    "       dmcal [-f FORMAT] --list FILE\n"
+    "       dmcal [-f FORMAT] --decode RXBITS TXBITS\n"
+    "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX\n"
+    "Works out the diode pattern that sets the receive (RX) and transmit (TX) frequencies,\n"
+    "bit 15 down to bit 1 (1: the position stays open, 0: it gets a diode).\n"
+    "\n"
+    "Without arguments dmcal asks for RX and TX in MHz on the screen.\n"
+    "Keys: Ctrl+C break, Ctrl+S pause, Ctrl+P printer echo, Ctrl+T function-key line.\n"
+    "Redirected input: one line per frequency, each ended by CR.\n"
+    "\n"
+    "  RX TX                the heading and table of the result screen for one pair, then\n"
+    "                       the positions that get a diode          dmcal 145 145.6\n"
+    "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and # comments\n"
+    "                       are skipped; FILE - is standard input   dmcal --list bands.txt\n"
+    "  --decode RXBITS TXBITS\n"
+    "                       the two channels, 5 kHz apart, that each pattern selects\n"
+    "                       dmcal --decode 011000001001000 011100011100000\n"
+    "  --change OLDRX OLDTX NEWRX NEWTX\n"
+    "                       per diode position: keep, fit a diode or remove it\n"
+    "                       dmcal --change 145 145.6 145.5 146.1\n"
+    "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; RX TX and --list),\n"
+    "                       csv or json                             dmcal -f csv 145 145.6\n"
+    "  --help, --version    this text; the version\n"
+    "  --                   ends the options (for a negative frequency: dmcal -- -5 145)\n"
+    "\n"
+    "Frequencies are in MHz, written as the screen's input accepts them (145.6, 1.456E2).\n"
+    "Warnings on standard error: a frequency off the 5 kHz raster, or one the 15 bits cannot\n"
+    "express (RX below 21.4 MHz, for example).\n"
+    "Exit status: 0 done, 1 a list had bad lines (or output failed), 2 a usage error.\n"
+    "Environment: DMCAL_PRINTER names the printer file.\n";
+
+// ---- The run --------------------------------------------------------------------------------
+
 namespace workbench {
 namespace {
 
@@ -25,6 +63,8 @@ constexpr int kUsage = 2;
 
 class Run {
  public:
+  explicit Run(PictureForms& pictures) : pictures_(pictures) {}
+
   int usage(const std::string& message) {
     err_.write("dmcal: " + message + "\nTry 'dmcal --help' for more information.\n");
     return kUsage;
@@ -32,6 +72,15 @@ class Run {
   void say(const std::string& message) { err_.write("dmcal: " + message + '\n'); }
 
   int perform(const Request& request) {
+    if (request.picture == PictureFormat::none) return form(request);
+    if (!pictures_.begin(request, err_)) return kUsage;
+    picture_ = true;
+    const int status = form(request);
+    if (!pictures_.end(status != kUsage && !incomplete_, err_) && status == kDone) return kBadData;
+    return status;
+  }
+
+  int form(const Request& request) {
     switch (request.form) {
       case Form::pair:
         return pair(request);
@@ -57,48 +106,54 @@ class Run {
   }
 
  private:
-  // A channel from the command line: a bad frequency is a usage error; warnings are said.
-  bool channel(const std::string& rx, const std::string& tx, const char* rxName, const char* txName,
-               DiodeResult& result, int& status) {
-    const ChannelInput input = channelFrom(rx, tx, rxName, txName);
-    if (!input.error.empty()) return status = usage(input.error), false;
+  // A channel from the command line: a bad frequency is a usage error (said here, and the
+  // result left empty); warnings are said.
+  std::optional<ChannelInput> channel(const std::string& rx, const std::string& tx,
+                                      const char* rxName, const char* txName) {
+    ChannelInput input = channelFrom(rx, tx, rxName, txName);
+    if (!input.error.empty()) {
+      usage(input.error);
+      return std::nullopt;
+    }
     for (const std::string& warning : input.warnings) say(warning);
-    result = input.result;
-    return true;
+    return input;
   }
 
   int pair(const Request& request) {
-    DiodeResult result;
-    int status = kDone;
-    if (!channel(request.operands[0], request.operands[1], "RX", "TX", result, status)) {
-      return status;
+    const auto input = channel(request.operands[0], request.operands[1], "RX", "TX");
+    if (!input) return kUsage;
+    if (picture_) {
+      pictures_.pair(*input);
+      return kDone;
     }
     if (request.format == Format::table) {
-      Display display(environmentCharset());
-      out_.write(resultTable(result, display));
+      LocaleText localeText(environmentCharset());
+      out_.write(resultTable(input->result, localeText));
       return kDone;
     }
     ChannelWriter writer(out_, {request.format, false, false, true});
     writer.begin();
-    writer.write(result);
+    writer.write(input->result);
     writer.end();
     return kDone;
   }
 
   int list(const Request& request) {
-    const bool standardInput = request.listFile == "-";
-    const int fd = standardInput ? 0 : ::open(request.listFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      say(shown(request.listFile) + ": " + std::strerror(errno));
+    FileSource source(request.listFile);
+    if (source.openError() != 0) {
+      say(printable(request.listFile) + ": " + std::strerror(source.openError()));
       return kUsage;
     }
     ChannelLayout layout{request.format, true, true, true};
-    if (request.format == Format::table) layout.utf8Labels = Display(environmentCharset()).utf8();
-    FdSource source(fd);
-    const ListSummary summary = runList(source, request.listFile, out_, err_, layout);
-    if (!standardInput) ::close(fd);
+    if (request.format == Format::table) {
+      layout.utf8Labels = LocaleText(environmentCharset()).utf8();
+    }
+    ChannelWriter writer(out_, layout);
+    ChannelRows& rows = picture_ ? pictures_.list() : writer;
+    const ListSummary summary = runList(source, request.listFile, rows, err_);
     if (summary.readError != 0) {
-      say(shown(request.listFile) + ": " + std::strerror(summary.readError));
+      incomplete_ = true;
+      say(printable(request.listFile) + ": " + std::strerror(summary.readError));
       return kBadData;
     }
     return summary.badLines > 0 ? kBadData : kDone;
@@ -109,7 +164,7 @@ class Run {
     const auto tx = patternNamed(request.operands[1]);
     if (!rx || !tx) {
       const std::string& bad = rx ? request.operands[1] : request.operands[0];
-      return usage(std::string(rx ? "TX" : "RX") + " pattern '" + shown(bad) +
+      return usage(std::string(rx ? "TX" : "RX") + " pattern '" + printable(bad) +
                    "': not 15 binary digits");
     }
     writeDecoded(*rx, *tx, request.format, out_);
@@ -118,16 +173,21 @@ class Run {
 
   int change(const Request& request) {
     const auto& operands = request.operands;
-    DiodeResult from, to;
-    int status = kDone;
-    if (!channel(operands[0], operands[1], "old RX", "old TX", from, status) ||
-        !channel(operands[2], operands[3], "new RX", "new TX", to, status)) {
-      return status;
+    const auto from = channel(operands[0], operands[1], "old RX", "old TX");
+    if (!from) return kUsage;
+    const auto to = channel(operands[2], operands[3], "new RX", "new TX");
+    if (!to) return kUsage;
+    if (picture_) {
+      pictures_.change(*from, *to);
+      return kDone;
     }
-    writeChange(from, to, request.format, out_);
+    writeChange(from->result, to->result, request.format, out_);
     return kDone;
   }
 
+  PictureForms& pictures_;
+  bool picture_ = false;
+  bool incomplete_ = false;  // the input ended on a read failure
   FdSink out_{STDOUT_FILENO};
   FdSink err_{STDERR_FILENO};
 };
@@ -135,8 +195,8 @@ class Run {
 }  // namespace
 }  // namespace workbench
 
-int runWorkbench(int argc, char** argv) {
-  workbench::Run run;
+int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  workbench::Run run(pictures);
   const workbench::ParsedOptions parsed = workbench::parseOptions(argc, argv);
   if (!parsed.usageError.empty()) return run.finish(run.usage(parsed.usageError));
   return run.finish(run.perform(parsed.request));

@@ -5,11 +5,15 @@
 
 namespace dmcal {
 
+namespace workbench {
+class PictureForms;
+}
+
 // The text of --help: every form with an example.
 extern const char kWorkbenchHelp[];
 
 // Runs the form the arguments name; returns the exit status (0 done, 1 a list had bad lines or
-// output failed, 2 a usage error).
-int runWorkbench(int argc, char** argv);
+// output failed, 2 a usage error). The picture formats go to `pictures`.
+int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures);
 
 }  // namespace dmcal

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
+#include "support/json_reader.h"
 #include "support/process_run.h"
 #include "support/scratch_directory.h"
 
@@ -162,12 +162,13 @@ TEST(Workbench, HelpShowsEveryFormWithAWorkingExample) {
 TEST(Workbench, ChangeOfAPairToItselfChangesNothing) {
   for (const auto& [rx, tx] : {std::pair{"145", "145.6"}, {"144.01", "433.5"}, {"20", "0"}}) {
     const ProcessResult run = dmcal({"--change", rx, tx, rx, tx, "-f", "json"});
-    const auto json = nlohmann::json::parse(run.out);
+    const auto json = JsonReader::parse(run.out);
+    ASSERT_TRUE(json) << run.out;
     for (const char* side : {"rx", "tx"}) {
-      EXPECT_EQ(json[side]["fit"].size(), 0u) << rx << " " << tx;
-      EXPECT_EQ(json[side]["remove"].size(), 0u);
-      EXPECT_EQ(json[side]["keep_count"], 15);
-      EXPECT_EQ(json[side]["from_bits"], json[side]["to_bits"]);
+      EXPECT_EQ((*json)[side]["fit"].size(), 0u) << rx << " " << tx;
+      EXPECT_EQ((*json)[side]["remove"].size(), 0u);
+      EXPECT_EQ((*json)[side]["keep_count"].number, 15);
+      EXPECT_EQ((*json)[side]["from_bits"].text, (*json)[side]["to_bits"].text);
     }
   }
 }
@@ -195,7 +196,7 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format 'xml' (one of table, bits, csv, json)\n" + tryHelp},
+       "dmcal: invalid format 'xml' (one of table, bits, csv, json, svg, pdf, png)\n" + tryHelp},
       {{"145"}, "", 2, "", "dmcal: expected RX TX (two frequencies in MHz)\n" + tryHelp},
       {{"--list", "-", "145"},
        "",
@@ -305,10 +306,11 @@ TEST(Workbench, LabelsCannotInjectFieldsMembersOrControlSequences) {
   const ProcessResult csv = dmcal({"--list", "-", "-f", "csv"}, input);
   EXPECT_NE(csv.out.find(",\"a,\"\"b\"\"}\x1b]0;x\x07\xff\xc2\x9b end\"\n"), std::string::npos);
   const ProcessResult json = dmcal({"--list", "-", "-f", "json"}, input);
-  const auto parsed = nlohmann::json::parse(json.out);
-  ASSERT_EQ(parsed.size(), 1u);
-  EXPECT_EQ(parsed[0].size(), 9u);
-  EXPECT_EQ(parsed[0]["label"], "a,\"b\"}\x1b]0;x\x07\xef\xbf\xbd\xc2\x9b end");
+  const auto parsed = JsonReader::parse(json.out);
+  ASSERT_TRUE(parsed) << json.out;
+  ASSERT_EQ(parsed->size(), 1u);
+  EXPECT_EQ((*parsed)[0].size(), 9u);
+  EXPECT_EQ((*parsed)[0]["label"].text, "a,\"b\"}\x1b]0;x\x07\xef\xbf\xbd\xc2\x9b end");
   for (const ProcessResult* run : {&table, &csv, &json}) EXPECT_EQ(statusOf(*run), 0);
 }
 
@@ -397,18 +399,19 @@ TEST_P(WorkbenchAgreement, ListAndPairPatternsAgreeWithTheInteractiveRun) {
     EXPECT_EQ(dmcal({"-f", "bits", "--", rx, tx}).out, rxBits + " " + txBits + "\n");
     // Decoding the pattern gives back the channel: its code is one of the two it selects.
     const ProcessResult decoded = dmcal({"--decode", "-f", "json", rxBits, txBits});
-    const auto channels = nlohmann::json::parse(decoded.out);
-    ASSERT_EQ(channels.size(), 2u);
+    const auto channels = JsonReader::parse(decoded.out);
+    ASSERT_TRUE(channels) << decoded.out;
+    ASSERT_EQ(channels->size(), 2u);
     const long rxCode = std::stol(fields[2]), txCode = std::stol(fields[3]);
     if (rxCode >= 0 && rxCode <= 65535) {
-      EXPECT_EQ(channels[rxCode % 2]["rx_code"], rxCode);
+      EXPECT_EQ((*channels)[rxCode % 2]["rx_code"].number, rxCode);
     }
     if (txCode >= 0 && txCode <= 65535) {
-      EXPECT_EQ(channels[txCode % 2]["tx_code"], txCode);
+      EXPECT_EQ((*channels)[txCode % 2]["tx_code"].number, txCode);
     }
-    for (const auto& channel : channels) {
-      EXPECT_EQ(channel["rx_bits"], rxBits);
-      EXPECT_EQ(channel["tx_bits"], txBits);
+    for (const auto& channel : channels->items) {
+      EXPECT_EQ(channel["rx_bits"].text, rxBits);
+      EXPECT_EQ(channel["tx_bits"].text, txBits);
     }
   }
 }

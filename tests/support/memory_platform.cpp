@@ -25,10 +25,10 @@ void MemoryPlatform::strike(Key key, KeyRole role) {
   handle(key, role);
 }
 
-bool MemoryPlatform::readStdinByte(std::uint8_t& byte) {
-  if (stdinPosition_ >= stdinBytes.size()) return false;
+DeviceResult MemoryPlatform::readStdinByte(std::uint8_t& byte) {
+  if (stdinPosition_ >= stdinBytes.size()) return stdinEnding;
   byte = static_cast<std::uint8_t>(stdinBytes[stdinPosition_++]);
-  return true;
+  return 0;
 }
 
 DeviceResult MemoryPlatform::writeStdout(const std::uint8_t* bytes, std::size_t count) {

@@ -26,6 +26,8 @@ class MemoryPlatform : public Platform {
   bool consoleIn = true;
   bool consoleOut = true;
   std::string stdinBytes;
+  // What a read past stdinBytes gives: the end of input, a break, or a device error.
+  DeviceResult stdinEnding = kEndOfInput;
   std::string stdoutBytes;
   std::string stderrBytes;
   std::string printerBytes;
@@ -52,7 +54,7 @@ class MemoryPlatform : public Platform {
 
   bool stdinIsConsole() const override { return consoleIn; }
   bool stdoutIsConsole() const override { return consoleOut; }
-  bool readStdinByte(std::uint8_t& byte) override;
+  DeviceResult readStdinByte(std::uint8_t& byte) override;
   bool stdinReady() override { return true; }
   DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) override;
   void writeStderr(const std::uint8_t* bytes, std::size_t count) override;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "console/errors/message_table.h"
 #include "console/platform/host/output_stream.h"
 #include "console/platform/host/printer.h"
+#include "posix/signal_dispositions.h"
 #include "support/console_fixture.h"
 #include "support/report_text.h"
 #include "support/scratch_directory.h"
@@ -314,9 +316,12 @@ TEST(StreamFailure, RealDevicesReportNoSpaceAndAClosedPipe) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]);
-    OutputStream stream(ends[1]);  // a closed pipe must not kill the process
+    // The run's signal set-up ignores SIGPIPE, so that a closed pipe is a failed write.
+    posix::setDisposition(SIGPIPE, SIG_IGN);
+    OutputStream stream(ends[1]);
     EXPECT_EQ(stream.write(bytes, sizeof bytes), 0);
     EXPECT_EQ(stream.flush(), kPipeClosed);
+    posix::restoreDispositions();
     ::close(ends[1]);
   }
 }

@@ -23,8 +23,8 @@ class KeyboardThreadTest : public ::testing::Test {
     ::close(pipe_[1]);
   }
   void start(std::size_t enterAsLfBytes = 0) {
-    keyboard_ =
-        std::make_unique<KeyboardThread>(pipe_[0], KeyDecoder(CharsetFamily::utf8), events_);
+    keyboard_ = std::make_unique<KeyboardThread>(KeyboardThread::Source{pipe_[0], false},
+                                                 KeyDecoder(CharsetFamily::utf8), events_);
     keyboard_->start(enterAsLfBytes);
   }
   std::string takeBytes(std::size_t count) {
@@ -39,10 +39,7 @@ class KeyboardThreadTest : public ::testing::Test {
   void type(const std::string& bytes) {
     ASSERT_EQ(::write(pipe_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  void note(SignalNote what) {
-    const char byte = static_cast<char>(what);
-    ASSERT_EQ(::write(keyboard_->wakeFd(), &byte, 1), 1);
-  }
+  void note(SignalNote what) { keyboard_->notes().post(what); }
   // Waits (bounded) until `done` holds; the thread works on its own time.
   template <typename Done>
   bool eventually(Done done) {

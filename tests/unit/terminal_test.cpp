@@ -83,7 +83,9 @@ TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
     EXPECT_EQ(t.c_oflag & OPOST, 0u);  // the mirror's bytes reach the terminal as sent
     EXPECT_EQ(t.c_cc[VQUIT], _POSIX_VDISABLE);
     EXPECT_EQ(t.c_cc[VINTR], _POSIX_VDISABLE);  // Ctrl+C comes as its byte, in its place
-    EXPECT_EQ(t.c_cc[VSUSP], before.c_cc[VSUSP]);
+    // The pair is no controlling terminal of the test's session: Ctrl+Z there is a key, as it
+    // is for `setsid dmcal` on the user's terminal, where it would stop the shell's processes.
+    EXPECT_EQ(t.c_cc[VSUSP], _POSIX_VDISABLE);
     raw->suspend();
     EXPECT_TRUE(sameTermios(pty.settings(), before));
     ASSERT_TRUE(raw->resume());
@@ -139,7 +141,7 @@ TEST(Terminal, WriteAllSurvivesShortWritesAndAFullNonBlockingTerminal) {
       std::this_thread::sleep_for(50us);  // a slow terminal: the kernel buffer fills up
     }
   });
-  EXPECT_EQ(terminal->writeAll(frame), 0);
+  EXPECT_EQ(terminal->writeAll(frame).outcome, posix::Outcome::done);
   reader.join();
   EXPECT_EQ(received, frame);
 }
@@ -151,7 +153,7 @@ TEST(Terminal, WriteAllReportsFailure) {
     terminal = Terminal::onDescriptor(pty.slave);
     close(pty.master);
     pty.master = -1;
-    EXPECT_NE(terminal->writeAll("x"), 0);
+    EXPECT_EQ(terminal->writeAll("x").outcome, posix::Outcome::failed);
   }
 }
 

@@ -89,6 +89,18 @@ void raiseError(std::uint16_t code) {
   terminateRun(kReportedErrorStatus);
 }
 
+void raiseDeviceError(DeviceResult result) {
+  if (result == kBroken) stopOnBreak();
+  raiseError(result);
+}
+
+void stopOnBreak() {
+  platform().flushKeys();
+  runtime().errorCode = message::breakText;
+  writeMessage(message::breakText);
+  terminateRun(0);
+}
+
 void fatalStop(std::uint16_t code) {
   writeMessage(message::runtimeErrorPrefix);
   writeMessage(code);
@@ -102,6 +114,11 @@ void failStandardOutput(DeviceResult result) {
   Runtime& rt = runtime();
   // Nothing more goes to the failed stream, not even the end of the report that was being written.
   rt.streamFailed = true;
+  if (result == kBroken) {
+    // The stream takes nothing and the user has broken the run: it ends without the stream.
+    if (rt.errorCode != message::breakText) stopOnBreak();
+    terminateRun(0);
+  }
   if (result == kPipeClosed) {
     // The reader has gone: there is nobody to tell.
     rt.errorCode = 0;

@@ -54,6 +54,12 @@ class RunEnding {
 // Reports the error `code` (an error number 1..255, or a message code with high byte 90h to 98h)
 // for the statement at the run's fault position, then ends the run with kReportedErrorStatus.
 [[noreturn]] void raiseError(std::uint16_t code);
+// A device operation's failure: a break taken while it waited stops the run as a break does;
+// anything else is raised as its error.
+[[noreturn]] void raiseDeviceError(DeviceResult result);
+// The break stop: "*Break*" where the cursor stands, then the end of the run with status 0. Here
+// beside the reports, since every layer that waits on a device may meet a break.
+[[noreturn]] void stopOnBreak();
 // The short "run-time error" form for a failure of the arithmetic unit or the stack; ends the run
 // with kFatalStatus.
 [[noreturn]] void fatalStop(std::uint16_t code);
@@ -61,7 +67,8 @@ class RunEnding {
 void writeMessage(std::uint16_t code);
 
 // Standard output as a stream has failed: the report goes to standard error and the run ends with
-// kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus.
+// kStreamFailedStatus; a closed pipe ends the run quietly with kPipeClosedStatus; a break taken
+// while the stream waited stops the run, and the stream gets nothing more.
 [[noreturn]] void failStandardOutput(DeviceResult result);
 inline constexpr int kStreamFailedStatus = 1;
 

@@ -76,7 +76,6 @@ void pollKeyEvents();
 // ---- The end of a run ----
 
 [[noreturn]] void endProgram();
-[[noreturn]] void stopOnBreak();
 // The reporter's way to the direct console output and to the end of the run; start-up installs
 // it in the run's state.
 const RunEnding& runEnding();

@@ -1,3 +1,4 @@
+#include "console/errors/errors.h"
 #include "console/errors/module_header.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/output/stream_writer.h"

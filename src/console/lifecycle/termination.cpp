@@ -97,11 +97,4 @@ void endProgram() {
   terminateRun(0);
 }
 
-void stopOnBreak() {
-  platform().flushKeys();
-  runtime().errorCode = message::breakText;
-  writeMessage(message::breakText);
-  terminateRun(0);
-}
-
 }  // namespace dmcal

@@ -86,15 +86,15 @@ class PendingGroup {
   int count_ = 0;
 };
 
-// The line is shown on the screen unless neither standard handle is the console.
-bool lineShown() {
+// The line is drawn on the screen unless neither standard handle is the console.
+bool lineVisible() {
   return runtime().consoleIn || runtime().consoleOut;
 }
 
 class Editor {
  public:
-  Editor() : fromKeyboard_(runtime().consoleIn), open_(fromKeyboard_), view_(lineShown()) {
-    if (lineShown()) platform().screen().cursorShape = CursorShape::hidden;
+  Editor() : fromKeyboard_(runtime().consoleIn), open_(fromKeyboard_), view_(lineVisible()) {
+    if (lineVisible()) platform().screen().cursorShape = CursorShape::hidden;
   }
 
   EditedLine run() { return fromKeyboard_ ? readKeys() : readStandardInput(); }
@@ -119,7 +119,7 @@ class Editor {
       // came of a line that is slow to come is on the screen while the rest is awaited.
       settleStream();
       if (!group_.empty() && runtime().consoleOut && !platform().stdinReady()) putGroup();
-      if (!platform().readStdinByte(byte)) stopAtEndOfInput();
+      if (DeviceResult result = platform().readStdinByte(byte)) stopReading(result);
       if (handle(byteAction(byte), byte)) return text_.line;
     }
   }
@@ -186,7 +186,7 @@ class Editor {
     if (rt.printerEcho) {
       settleStream();  // a printer write may block
       for (int i = 0; i < line.length; ++i) {
-        if (DeviceResult error = platform().writePrinter(line.text[i])) raiseError(error);
+        if (DeviceResult error = platform().writePrinter(line.text[i])) raiseDeviceError(error);
       }
     }
   }
@@ -204,12 +204,13 @@ class Editor {
     stopOnBreak();
   }
 
-  // The bytes read for this line are lost; what was read is on the screen up to the report.
-  [[noreturn]] void stopAtEndOfInput() {
+  // The end of input, a failed read or a break while the input was awaited: the bytes read for
+  // this line are lost; what was read is on the screen up to the report, or up to "*Break*".
+  [[noreturn]] void stopReading(DeviceResult result) {
     putGroup();
     moveToEnd();
     open_.close();
-    raiseError(error::inputPastEnd);
+    raiseDeviceError(result == kEndOfInput ? error::inputPastEnd : result);
   }
 
   bool fromKeyboard_;

@@ -19,7 +19,7 @@ bool echoing() {
 }
 
 void echoByte(std::uint8_t byte) {
-  if (DeviceResult error = platform().writePrinter(byte)) raiseError(error);
+  if (DeviceResult error = platform().writePrinter(byte)) raiseDeviceError(error);
 }
 
 // Moves to a new line first when the item does not fit in the room left on this line.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/platform/keyboard/keyboard_events.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/keyboard/pc_key.h"
 #include "console/platform/screen/screen_grid.h"
 
@@ -16,6 +16,10 @@ namespace dmcal {
 using DeviceResult = std::uint8_t;
 // Standard output is a pipe whose reader has gone.
 inline constexpr DeviceResult kPipeClosed = 0xFF;
+// A break (Ctrl+C, or the interrupt signal) ended the wait of a read or write: the run stops on it.
+inline constexpr DeviceResult kBroken = 0xFE;
+// A read of standard input found its end.
+inline constexpr DeviceResult kEndOfInput = 0xFD;
 
 // What a key wait found.
 enum class WaitResult : std::uint8_t { key, event };
@@ -27,14 +31,15 @@ class Platform {
   // Standard handles.
   virtual bool stdinIsConsole() const = 0;
   virtual bool stdoutIsConsole() const = 0;
-  // One byte of standard input; false at the end of input.
-  virtual bool readStdinByte(std::uint8_t& byte) = 0;
+  // One byte of standard input: 0, kEndOfInput (a read of 0 bytes, and only that), kBroken, or
+  // the device error of a failed read.
+  virtual DeviceResult readStdinByte(std::uint8_t& byte) = 0;
   // True when a read of standard input would not wait: a byte, or the end of input, is there.
   virtual bool stdinReady() = 0;
   // Standard output as a byte stream, which may keep the bytes until flush(). Returns 0, or the
-  // error of a failed write (61 no space, 57 any other, kPipeClosed when the reader has gone).
-  // Reads and writes wait on a handle that answers "try again"; only a read of 0 bytes is the
-  // end of input. Each shows the screen first when it is about to block.
+  // device error of a failed write (61 no space, 57 any other, kPipeClosed when the reader has
+  // gone), or kBroken. Reads and writes wait on a handle that answers "try again", and a break
+  // ends their wait. Each shows the screen first when it is about to block.
   virtual DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) = 0;
   // Standard error, for the one report that cannot go to a failed standard output.
   virtual void writeStderr(const std::uint8_t* bytes, std::size_t count) = 0;
@@ -58,7 +63,8 @@ class Platform {
   // its Ctrl+C byte rather than as a break event.
   virtual void setLineOpen(bool open) = 0;
 
-  // Printer: one byte; 0 or the mapped device error number.
+  // Printer: one byte; 0, kBroken, or the mapped device error number (24 when the printer has
+  // taken nothing for a while).
   virtual DeviceResult writePrinter(std::uint8_t byte) = 0;
 
   // A short pause before the final key wait.

@@ -4,18 +4,23 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <vector>
 
-#include "console/platform/host/signals.h"
 #include "console/platform/host/terminal.h"
 #include "console/platform/keyboard/keyboard_handler.h"
+#include "posix/break_latch.h"
+#include "posix/descriptor_io.h"
+#include "posix/system_calls.h"
 
 namespace dmcal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr std::uint8_t kCtrlZ = 0x1A;
+// Out of the terminal's foreground, or without a wake-up pipe, the thread looks this often.
+constexpr int kLook = 100;
 
 int millisecondsUntil(std::optional<Clock::time_point> deadline) {
   if (!deadline) return -1;
@@ -23,13 +28,18 @@ int millisecondsUntil(std::optional<Clock::time_point> deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
+bool has(std::uint8_t notes, SignalNote note) {
+  return (notes & static_cast<std::uint8_t>(note)) != 0;
+}
+
 }  // namespace
 
-KeyboardThread::KeyboardThread(int ttyFd, KeyDecoder decoder, KeyboardEvents& events)
-    : ttyFd_(ttyFd), decoder_(std::move(decoder)), events_(events), typeAhead_(events) {
-  if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+KeyboardThread::KeyboardThread(Source terminal, KeyDecoder decoder, KeyboardEvents& events)
+    : terminal_(terminal), decoder_(std::move(decoder)), events_(events), typeAhead_(events) {
+  if (posix::systemCalls().pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
     wakePipe_[0] = wakePipe_[1] = -1;
   }
+  notes_.wakeFd = wakePipe_[1];
 }
 
 void KeyboardThread::start(std::size_t enterAsLfBytes) {
@@ -39,10 +49,8 @@ void KeyboardThread::start(std::size_t enterAsLfBytes) {
 }
 
 KeyboardThread::~KeyboardThread() {
-  const char quit = static_cast<char>(SignalNote::quit);
-  if (wakePipe_[1] >= 0) [[maybe_unused]]
-    ssize_t n = ::write(wakePipe_[1], &quit, 1);
   running_ = false;
+  notes_.post(SignalNote::quit);
   if (thread_.joinable()) thread_.join();
   for (int fd : wakePipe_) {
     if (fd >= 0) ::close(fd);
@@ -62,73 +70,81 @@ void KeyboardThread::deliver(Key key, KeyRole role) {
   } else {
     typeAhead_.notifyEvent();
   }
+  // A break ends whatever the program's thread waits on: a pipe, a full stream, a printer.
+  if (events_.breakRequest.load(std::memory_order_relaxed) != 0) posix::raiseBreak();
 }
 
-void KeyboardThread::readTerminal() {
+// In raw mode a read of 0 bytes is no byte (the queue was flushed under us, tcflush): only a
+// hang-up (POLLHUP) or EIO is the terminal going away.
+void KeyboardThread::readTerminal(short revents) {
   std::uint8_t bytes[256];
-  const ssize_t n = ::read(ttyFd_, bytes, sizeof bytes);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  if (n <= 0) {  // the terminal has gone away
+  const posix::IoResult got = posix::readSome(terminal_.fd, bytes, sizeof bytes, {0, false});
+  const bool gone = (got.outcome == posix::Outcome::failed && got.error == EIO) ||
+                    (got.outcome == posix::Outcome::end && (revents & (POLLHUP | POLLERR)) != 0);
+  if (gone) {
     typeAhead_.hangUp();
     running_ = false;
     return;
   }
-  for (ssize_t i = 0; i < n && enterAsLfBytes_ > 0; ++i, --enterAsLfBytes_) {
-    if (bytes[i] == '\n') bytes[i] = '\r';
+  if (got.outcome != posix::Outcome::done) return;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i<got.count; ++i, enterAsLfBytes_ -= enterAsLfBytes_> 0) {
+    if (bytes[i] == '\n' && enterAsLfBytes_ > 0) bytes[i] = '\r';
+    if (bytes[i] == kCtrlZ && terminal_.ctrlZIsKey) {
+      typeAhead_.ringBell();
+      typeAhead_.requestRedraw();
+    } else {
+      bytes[kept++] = bytes[i];
+    }
   }
   std::vector<Key> keys;
-  decoder_.feed(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(n)),
-                Clock::now(), keys);
+  decoder_.feed(std::string_view(reinterpret_cast<const char*>(bytes), kept), Clock::now(), keys);
   for (Key key : keys) deliver(key, roleOf(key));
 }
 
-void KeyboardThread::readWakeUps() {
-  char notes[64];
-  const ssize_t n = ::read(wakePipe_[0], notes, sizeof notes);
-  for (ssize_t i = 0; i < n; ++i) {
-    switch (static_cast<SignalNote>(notes[i])) {
-      case SignalNote::interrupt:
-        deliver(Key{}, KeyRole::interrupt);
-        break;
-      case SignalNote::notSuspended:
-        typeAhead_.ringBell();
-        [[fallthrough]];
-      case SignalNote::resized:
-      case SignalNote::continued:
-        typeAhead_.requestRedraw();
-        break;
-      case SignalNote::quit:
-        running_ = false;
-        break;
-    }
+void KeyboardThread::takeNotes() {
+  char drain[64];
+  while (wakePipe_[0] >= 0 &&
+         posix::readSome(wakePipe_[0], drain, sizeof drain, {0, false}).outcome ==
+             posix::Outcome::done) {
   }
+  const std::uint8_t notes = notes_.take();
+  if (has(notes, SignalNote::interrupt)) deliver(Key{}, KeyRole::interrupt);
+  if (has(notes, SignalNote::notSuspended)) typeAhead_.ringBell();
+  if (has(notes, SignalNote::notSuspended) || has(notes, SignalNote::resized) ||
+      has(notes, SignalNote::continued)) {
+    typeAhead_.requestRedraw();
+  }
+  if (has(notes, SignalNote::quit)) running_ = false;
+}
+
+int KeyboardThread::timeout(bool reading) const {
+  int limit = millisecondsUntil(decoder_.deadline());
+  const bool looking = wakePipe_[0] < 0 || (!reading && terminal_.fd >= 0);
+  if (looking && (limit < 0 || limit > kLook)) limit = kLook;
+  return limit;
 }
 
 void KeyboardThread::run() {
   // Out of the terminal's foreground its keys are the shell's, and reading them would stop the
   // run (SIGTTIN): the thread then only looks again a few times a second.
-  constexpr int kBackgroundLook = 100;
   while (running_) {
-    const bool reading = ttyFd_ >= 0 && Terminal::inForeground(ttyFd_);
-    pollfd fds[2] = {{reading ? ttyFd_ : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-    int timeout = millisecondsUntil(decoder_.deadline());
-    if (!reading && ttyFd_ >= 0 && (timeout < 0 || timeout > kBackgroundLook)) {
-      timeout = kBackgroundLook;
-    }
-    const int ready = ::poll(fds, 2, timeout);
+    const bool reading = terminal_.fd >= 0 && Terminal::inForeground(terminal_.fd);
+    pollfd fds[2] = {{reading ? terminal_.fd : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    const int ready = posix::systemCalls().poll(fds, 2, timeout(reading));
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    takeNotes();
+    if (!running_) break;
     if (ready == 0) {
       std::vector<Key> keys;
       decoder_.expire(Clock::now(), keys);
       for (Key key : keys) deliver(key, roleOf(key));
       continue;
     }
-    if (fds[1].revents & POLLIN) readWakeUps();
-    if (!running_) break;
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readTerminal();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readTerminal(fds[0].revents);
   }
 }
 

@@ -1,14 +1,15 @@
 // The keyboard handler: a thread that reads the terminal, decodes its bytes into PC keys, applies
 // the event table (break, pause, echo) and queues the other keys for the line editor. It also
-// takes the wake-ups that signal handlers send through a pipe.
+// takes the notes that signal handlers leave, and raises the break latch that every wait of the
+// program's thread looks at.
 #pragma once
 
 #include <atomic>
 #include <optional>
 #include <thread>
 
+#include "console/platform/host/signals.h"
 #include "console/platform/keyboard/key_decoder.h"
-#include "console/platform/keyboard/keyboard_events.h"
 #include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/keyboard/type_ahead.h"
 
@@ -16,9 +17,14 @@ namespace dmcal {
 
 class KeyboardThread {
  public:
-  // `ttyFd`: the terminal to read (-1: none, only the signals' notes); `decoder`: how its bytes
-  // become keys. Nothing is read before start().
-  KeyboardThread(int ttyFd, KeyDecoder decoder, KeyboardEvents& events);
+  struct Source {
+    int fd = -1;              // the terminal to read; -1: none, only the signals' notes
+    bool ctrlZIsKey = false;  // a terminal not of this session: Ctrl+Z reaches us as its byte
+  };
+  // `decoder`: how the terminal's bytes become keys. Nothing is read before start(). Without a
+  // wake-up pipe (no descriptors left) the thread still runs, looking at its notes a few times a
+  // second.
+  KeyboardThread(Source terminal, KeyDecoder decoder, KeyboardEvents& events);
   ~KeyboardThread();
   KeyboardThread(const KeyboardThread&) = delete;
   KeyboardThread& operator=(const KeyboardThread&) = delete;
@@ -27,19 +33,21 @@ class KeyboardThread {
   // mode, which turned each Enter into LF: there LF is read as the Enter it was.
   void start(std::size_t enterAsLfBytes = 0);
 
-  // The pipe's write end, for signal handlers.
-  int wakeFd() const { return wakePipe_[1]; }
+  // Where signal handlers leave their notes.
+  SignalNotes& notes() { return notes_; }
   TypeAhead& typeAhead() { return typeAhead_; }
   void setLineOpen(bool open) { lineOpen_.store(open, std::memory_order_relaxed); }
 
  private:
   void run();
-  void readTerminal();
-  void readWakeUps();
+  void readTerminal(short revents);
+  void takeNotes();
   void deliver(Key key, KeyRole role);
+  int timeout(bool reading) const;
 
-  int ttyFd_;
+  Source terminal_;
   int wakePipe_[2] = {-1, -1};
+  SignalNotes notes_;
   KeyDecoder decoder_;
   KeyboardEvents& events_;
   TypeAhead typeAhead_;

@@ -1,54 +1,28 @@
 #include "console/platform/host/output_stream.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-
-#include "posix/fd_wait.h"
+#include "posix/error_mapping.h"
 
 namespace dmcal {
-namespace {
 
-constexpr DeviceResult kDeviceIoError = 57;
-constexpr DeviceResult kDiskFull = 61;
+static_assert(posix::kReaderGone == kPipeClosed, "the layer's EPIPE is the stream's closed pipe");
 
-DeviceResult streamErrorFor(int errnoValue) {
-  switch (errnoValue) {
-    case EPIPE:
-      return kPipeClosed;
-    case ENOSPC:
-    case EDQUOT:
-      return kDiskFull;
-    default:
-      return kDeviceIoError;
+DeviceResult deviceResultOf(const posix::IoResult& result) {
+  switch (result.outcome) {
+    case posix::Outcome::done:
+    case posix::Outcome::end:
+      return 0;
+    case posix::Outcome::broken:
+      return kBroken;
+    case posix::Outcome::timedOut:
+      return posix::kDeviceTimeout;
+    case posix::Outcome::failed:
+      break;
   }
-}
-
-}  // namespace
-
-OutputStream::OutputStream(int fd) : fd_(fd) {
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  return posix::deviceErrorFor(result.error);
 }
 
 DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = ::write(fd, bytes, count);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        waitUntilReady(fd, POLLOUT);
-        continue;
-      }
-      return streamErrorFor(errno);
-    }
-    if (n == 0) return kDeviceIoError;
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return 0;
+  return deviceResultOf(posix::writeAll(fd, bytes, count));
 }
 
 DeviceResult OutputStream::writeThrough(const std::uint8_t* bytes, std::size_t count) {

@@ -8,15 +8,15 @@
 #include <cstring>
 
 #include "console/platform/platform.h"
+#include "posix/descriptor_io.h"
 
 namespace dmcal {
 
 class OutputStream {
  public:
-  // Also makes a closed pipe show as a failed write (EPIPE), and a file that reaches its size
-  // limit as one (EFBIG), instead of the signal that kills the process, so that the run can end
-  // with its report and the terminal restored.
-  explicit OutputStream(int fd);
+  // A closed pipe and a file at its size limit show as failed writes (EPIPE, EFBIG): the signals
+  // that would end the process are ignored by the run's signal set-up.
+  explicit OutputStream(int fd) : fd_(fd) {}
   // True when `count` more bytes go into the buffer without a write to the system.
   bool holds(std::size_t count) const { return used_ + count <= kCapacity; }
   DeviceResult write(const std::uint8_t* bytes, std::size_t count) {
@@ -37,9 +37,11 @@ class OutputStream {
   std::uint8_t buffer_[kCapacity];
 };
 
-// Writes all of `count` bytes, retrying short writes and interruptions, and waiting while a
-// non-blocking descriptor is full. Returns 0, kPipeClosed when the reader has gone, 61 "Disk
-// full" when the device has no space, or 57 "Device I/O error".
+// Writes all of `count` bytes by the host I/O layer's policy. Returns 0, kBroken, kPipeClosed
+// when the reader has gone, or the device error of the failure (61 "Disk full" ...).
 DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count);
+// The run-time's result for an outcome of the host I/O layer: kBroken for a break, 24 "Device
+// timeout" for a device that took nothing in time, the device-fault mapping of a failure.
+DeviceResult deviceResultOf(const posix::IoResult& result);
 
 }  // namespace dmcal

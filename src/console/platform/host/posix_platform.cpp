@@ -18,7 +18,9 @@
 #include "console/platform/host/terminfo_entry.h"
 #include "console/platform/keyboard/key_decoder.h"
 #include "console/platform/screen/terminal_mirror.h"
-#include "posix/fd_wait.h"
+#include "posix/break_latch.h"
+#include "posix/descriptor_io.h"
+#include "posix/signal_dispositions.h"
 #include "text/terminal_charset.h"
 
 namespace dmcal {
@@ -52,10 +54,11 @@ struct PosixPlatform::Display {
         charset(environmentCharset()),
         entry(readTerminalEntry(std::getenv("TERM"), terminal.fd())),
         mirror(CellEncoder(charset), TerminalCodes(entry.screen)) {
-    keyboard = std::make_unique<KeyboardThread>(terminal.fd(),
-                                                KeyDecoder(charset.family, entry.keys), events);
+    keyboard = std::make_unique<KeyboardThread>(
+        KeyboardThread::Source{terminal.fd(), !terminal.controlsThisSession()},
+        KeyDecoder(charset.family, entry.keys), events);
     Terminal::setRestoreSequence(mirror.codes().restoreSequence());
-    signals.emplace(keyboard->wakeFd(), restoreTerminalFromSignal, nullptr);
+    signals.emplace(keyboard->notes(), restoreTerminalFromSignal, nullptr);
     if (std::optional<Terminal::RawMode> mode = terminal.enterRawMode())
       raw.emplace(std::move(*mode));
     // Reading starts in raw mode, so that the keys typed before it are known by their number.
@@ -66,7 +69,7 @@ struct PosixPlatform::Display {
   TerminalCharset charset;
   TerminalEntry entry;
   TerminalMirror mirror;
-  std::optional<SignalGuard> signals;  // up after the keyboard: it needs its wake-up pipe
+  std::optional<SignalGuard> signals;  // up after the keyboard: it takes the handlers' notes
   std::unique_ptr<KeyboardThread> keyboard;
   std::optional<Terminal::RawMode> raw;
   std::string frame;
@@ -85,6 +88,15 @@ std::optional<Terminal> screenTerminal(bool stdinTty, bool stdoutTty) {
 }
 
 }  // namespace
+
+PosixPlatform::BreakLatch::BreakLatch() {
+  // Without its pipe (no descriptors left) the waits look at the latch a few times a second.
+  posix::openBreakLatch();
+}
+
+PosixPlatform::BreakLatch::~BreakLatch() {
+  posix::closeBreakLatch();
+}
 
 PosixPlatform::PosixPlatform()
     : stdinTty_(standardInputIsTerminal()),
@@ -126,20 +138,14 @@ PosixPlatform::~PosixPlatform() {
 // input, a full one on standard output, a stopped printer leave the user looking at the run.
 
 bool PosixPlatform::stdinReady() {
-  return readyNow(STDIN_FILENO, POLLIN);
+  return posix::readyNow(STDIN_FILENO, POLLIN);
 }
 
-bool PosixPlatform::readStdinByte(std::uint8_t& byte) {
+DeviceResult PosixPlatform::readStdinByte(std::uint8_t& byte) {
   if (shown() && !stdinReady()) present();
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-    if (n == 1) return true;
-    if (n == 0) return false;  // the end of input, and only this
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    present();
-    waitUntilReady(STDIN_FILENO, POLLIN);
-  }
+  const posix::IoResult got = posix::readSome(STDIN_FILENO, &byte, 1);
+  // Only a read of 0 bytes is the end of input; a failed read is a device error (EISDIR, EIO).
+  return got.outcome == posix::Outcome::end ? kEndOfInput : deviceResultOf(got);
 }
 
 DeviceResult PosixPlatform::writeStdout(const std::uint8_t* bytes, std::size_t count) {
@@ -177,7 +183,11 @@ void PosixPlatform::present() {
   bellPending_ = false;
   dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;
-  if (display_->terminal.writeAll(frame) != 0) hangUp();
+  const posix::IoResult written = display_->terminal.writeAll(frame);
+  // A break ended the wait of a terminal that takes nothing: the frame was cut where it stood,
+  // and the next one draws everything again.
+  if (written.outcome == posix::Outcome::broken) display_->mirror.invalidate();
+  if (written.outcome == posix::Outcome::failed) hangUp();
 }
 
 bool PosixPlatform::keyAvailable() {
@@ -245,7 +255,7 @@ void PosixPlatform::hangUp() {
   display_.reset();
   // What a redirected standard output was given still reaches it.
   out_.flush();
-  ::signal(SIGHUP, SIG_DFL);
+  posix::resetToDefault(SIGHUP);
   ::raise(SIGHUP);
   std::_Exit(129);
 }

@@ -26,7 +26,7 @@ class PosixPlatform : public Platform, private EraseWatcher {
 
   bool stdinIsConsole() const override { return stdinTty_; }
   bool stdoutIsConsole() const override { return stdoutTty_; }
-  bool readStdinByte(std::uint8_t& byte) override;
+  DeviceResult readStdinByte(std::uint8_t& byte) override;
   bool stdinReady() override;
   DeviceResult writeStdout(const std::uint8_t* bytes, std::size_t count) override;
   void writeStderr(const std::uint8_t* bytes, std::size_t count) override;
@@ -53,9 +53,18 @@ class PosixPlatform : public Platform, private EraseWatcher {
   void waitFor(bool keys);
   [[noreturn]] void hangUp();
 
+  // The break latch that every wait looks at: up before any signal handler, down after them all.
+  struct BreakLatch {
+    BreakLatch();
+    ~BreakLatch();
+    BreakLatch(const BreakLatch&) = delete;
+    BreakLatch& operator=(const BreakLatch&) = delete;
+  };
+
   bool stdinTty_;
   bool stdoutTty_;
   KeyboardEvents events_;
+  BreakLatch latch_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<SignalGuard> breakOnly_;  // the signals of a run without a terminal
   ScreenGrid grid_;

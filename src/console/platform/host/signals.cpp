@@ -6,18 +6,20 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "posix/break_latch.h"
+#include "posix/descriptor_io.h"
+#include "posix/signal_dispositions.h"
+
 namespace dmcal {
 namespace {
 
 // Signal handlers can reach nothing but static storage; this is the one place the run keeps
 // state outside its run-time state, set once before the handlers go in.
 struct HandlerState {
-  int wakeFd = -1;
+  SignalNotes* notes = nullptr;
   KeyboardEvents* events = nullptr;  // set for a run without a terminal only
   void (*restoreTerminal)() = nullptr;
   void (*resumeTerminal)() = nullptr;
-  struct sigaction previous[NSIG];
-  bool taken[NSIG];
 };
 HandlerState handlerState;
 
@@ -43,35 +45,22 @@ constexpr int kEndingSignals[] = {
 };
 
 void note(SignalNote what) {
-  if (handlerState.wakeFd < 0) return;
-  const int saved = errno;
-  const char byte = static_cast<char>(what);
-  [[maybe_unused]] ssize_t n = ::write(handlerState.wakeFd, &byte, 1);
-  errno = saved;
+  if (handlerState.notes != nullptr) handlerState.notes->post(what);
 }
 
 void restore() {
   if (handlerState.restoreTerminal != nullptr) handlerState.restoreTerminal();
 }
 
-void install(int sig, void (*handler)(int), int flags, int alsoBlocked = 0) {
-  if (!handlerState.taken[sig]) {
-    ::sigaction(sig, nullptr, &handlerState.previous[sig]);
-    handlerState.taken[sig] = true;
-  }
-  struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  if (alsoBlocked != 0) sigaddset(&action.sa_mask, alsoBlocked);
-  ::sigaction(sig, &action, nullptr);
+void install(int sig, void (*handler)(int), int flags, int alsoHeld = 0) {
+  posix::setDisposition(sig, handler, flags, alsoHeld);
 }
 
 // Ends the process by the same signal once the terminal is back as it was: the signal is held
 // while its handler runs, and meets the default action as the handler returns.
 void onEndingSignal(int sig) {
   restore();
-  ::signal(sig, SIG_DFL);
+  posix::resetToDefault(sig);
   ::raise(sig);
 }
 
@@ -82,6 +71,7 @@ void onInterrupt(int) {
 static_assert(std::atomic<std::uint8_t>::is_always_lock_free);
 void onBreakSignal(int) {
   handlerState.events->request(handlerState.events->breakRequest);
+  posix::raiseBreak();
 }
 void onResize(int) {
   note(SignalNote::resized);
@@ -99,7 +89,7 @@ void installStop() {
 void onStop(int) {
   const int saved = errno;
   restore();
-  ::signal(SIGTSTP, SIG_DFL);
+  posix::resetToDefault(SIGTSTP);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
@@ -113,33 +103,48 @@ void onStop(int) {
   errno = saved;
 }
 
-// A signal that was ignored when the program started (nohup, a shell's background job) stays
-// ignored: whoever started the program asked for that.
-bool ignoredAtStart(int sig) {
-  struct sigaction current {};
-  return ::sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 void onContinue(int) {
   if (handlerState.resumeTerminal != nullptr) handlerState.resumeTerminal();
   note(SignalNote::continued);
 }
 
+// Both kinds of run: a closed pipe shows as EPIPE from write and a file at its size limit as
+// EFBIG, so that the run ends on its own terms, with its report and the terminal restored.
+void ignoreOutputSignals() {
+  install(SIGPIPE, SIG_IGN, 0);
+  install(SIGXFSZ, SIG_IGN, 0);
+}
+
+// SIGINT is the break unless whoever started the run ignored it (a background job of a shell
+// without job control): then it stays ignored. Without SA_RESTART, so that a blocked read or
+// write returns to look at the break.
+void installBreak(void (*handler)(int)) {
+  if (!posix::ignoredAtStart(SIGINT)) install(SIGINT, handler, 0);
+}
+
 }  // namespace
 
-SignalGuard::SignalGuard(int wakeFd, void (*restoreTerminal)(), void (*resumeTerminal)()) {
-  handlerState.wakeFd = wakeFd;
+void SignalNotes::post(SignalNote note) {
+  pending.fetch_or(static_cast<std::uint8_t>(note));
+  if (wakeFd < 0) return;
+  const int saved = errno;
+  const char byte = 'N';  // a full pipe already wakes the thread
+  posix::writeIfReady(wakeFd, &byte, 1);
+  errno = saved;
+}
+
+SignalGuard::SignalGuard(SignalNotes& notes, void (*restoreTerminal)(), void (*resumeTerminal)()) {
+  handlerState.notes = &notes;
   handlerState.restoreTerminal = restoreTerminal;
   handlerState.resumeTerminal = resumeTerminal;
-  // A closed pipe shows as EPIPE from write, so the run can end on its own terms.
-  install(SIGPIPE, SIG_IGN, 0);
-  if (wakeFd < 0) return;  // nobody to tell: the default actions are right
+  ignoreOutputSignals();
+  // Even where the keyboard has no wake-up pipe: the terminal goes back whatever ends the run.
   auto ending = [](int sig) {
-    if (!ignoredAtStart(sig)) install(sig, onEndingSignal, SA_RESETHAND);
+    if (!posix::ignoredAtStart(sig)) install(sig, onEndingSignal, SA_RESETHAND);
   };
   for (int sig : kEndingSignals) ending(sig);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending(sig);
-  install(SIGINT, onInterrupt, SA_RESTART);
+  installBreak(onInterrupt);
   install(SIGWINCH, onResize, SA_RESTART);
   installStop();
   install(SIGCONT, onContinue, SA_RESTART);
@@ -147,19 +152,16 @@ SignalGuard::SignalGuard(int wakeFd, void (*restoreTerminal)(), void (*resumeTer
 
 SignalGuard::SignalGuard(KeyboardEvents& events) {
   handlerState.events = &events;
-  install(SIGPIPE, SIG_IGN, 0);
-  install(SIGINT, onBreakSignal, SA_RESTART);
+  ignoreOutputSignals();
+  installBreak(onBreakSignal);
+  // A run that does not take the terminal never stops on it: a report on standard error from
+  // the background (stty tostop) is written, not a stop of the job.
+  install(SIGTTOU, SIG_IGN, 0);
 }
 
 SignalGuard::~SignalGuard() {
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (handlerState.taken[sig]) ::sigaction(sig, &handlerState.previous[sig], nullptr);
-    handlerState.taken[sig] = false;
-  }
-  handlerState.wakeFd = -1;
-  handlerState.events = nullptr;
-  handlerState.restoreTerminal = nullptr;
-  handlerState.resumeTerminal = nullptr;
+  posix::restoreDispositions();
+  handlerState = HandlerState{};
 }
 
 SignalsHeldOff::SignalsHeldOff() {

@@ -1,7 +1,6 @@
 #include "console/platform/host/terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,7 +10,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "posix/fd_wait.h"
+#include "posix/break_latch.h"
+#include "posix/descriptor_io.h"
 
 namespace dmcal {
 
@@ -29,7 +29,7 @@ struct SignalRestore {
 static_assert(std::atomic<bool>::is_always_lock_free, "needed in a signal handler");
 SignalRestore signalRestore;
 
-termios rawFrom(const termios& saved) {
+termios rawFrom(const termios& saved, bool controlling) {
   termios raw = saved;
   // Input: CR arrives as CR (Enter), no CR/NL translation; Ctrl+S and Ctrl+Q reach the program
   // (Ctrl+S is the pause key) instead of stopping output; 8 bits pass whole; a line break
@@ -55,6 +55,10 @@ termios rawFrom(const termios& saved) {
   // has them, the delayed-suspend and status keys go too (Ctrl+Y and Ctrl+T, line-editor keys).
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  // On a terminal that is not the session's, Ctrl+Z would stop the processes of that other
+  // session (the shell's), not the run: there it is a key, which the keyboard answers with the
+  // bell, as where there is no job control.
+  if (!controlling) raw.c_cc[VSUSP] = _POSIX_VDISABLE;
 #ifdef VDSUSP
   raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
 #endif
@@ -79,8 +83,13 @@ Terminal::Size sizeFromWindow(const winsize& ws) {
 std::optional<Terminal> Terminal::openScreen() {
   if (isatty(STDOUT_FILENO)) return Terminal(STDOUT_FILENO, false);
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  return Terminal(fd, true);
+  if (fd >= 0) return Terminal(fd, true);
+  return onDescriptor(STDIN_FILENO);
+}
+
+bool Terminal::controlsThisSession() const {
+  // tcgetpgrp fails (ENOTTY) on any terminal but the caller's controlling one.
+  return tcgetpgrp(fd_) >= 0;
 }
 
 std::optional<Terminal> Terminal::onDescriptor(int fd) {
@@ -125,7 +134,7 @@ Terminal::Size Terminal::size() const {
 std::optional<Terminal::RawMode> Terminal::enterRawMode() {
   termios saved{};
   if (tcgetattr(fd_, &saved) != 0) return std::nullopt;
-  RawMode mode(fd_, saved, rawFrom(saved));
+  RawMode mode(fd_, saved, rawFrom(saved, controlsThisSession()));
   if (!mode.apply()) return std::nullopt;
   int waiting = 0;
   if ((saved.c_iflag & ICRNL) != 0 && (saved.c_iflag & IGNCR) == 0 &&
@@ -153,7 +162,9 @@ void Terminal::RawMode::suspend() {
   // A signal handler that has put the settings back (Ctrl+Z) has disarmed the restore; doing it
   // again could be from the background, where it would stop the run.
   if (signalRestore.fd == fd_ && !signalRestore.armed.exchange(false)) return;
-  tcsetattr(fd_, TCSADRAIN, &saved_);
+  // After a break the output may be stopped for good (Ctrl+S at an outer terminal): the settings
+  // go back without waiting for it to drain.
+  tcsetattr(fd_, posix::breakRaised() ? TCSANOW : TCSADRAIN, &saved_);
 }
 
 bool Terminal::RawMode::resume() {
@@ -171,23 +182,8 @@ Terminal::RawMode::RawMode(RawMode&& other) noexcept
       active_(std::exchange(other.active_, false)),
       enterAsLfBytes_(other.enterAsLfBytes_) {}
 
-int Terminal::writeAll(std::string_view bytes) {
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, next, left);
-    if (n > 0) {
-      next += n;
-      left -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      waitUntilReady(fd_, POLLOUT);
-    } else {
-      return n == 0 ? EIO : errno;
-    }
-  }
-  return 0;
+posix::IoResult Terminal::writeAll(std::string_view bytes) {
+  return posix::writeAll(fd_, bytes.data(), bytes.size());
 }
 
 void Terminal::setRestoreSequence(std::string_view bytes) {
@@ -201,10 +197,10 @@ void Terminal::setRestoreSequence(std::string_view bytes) {
 void Terminal::restoreFromSignal() {
   if (!signalRestore.armed.exchange(false)) return;
   const int savedErrno = errno;
+  // The settings first, with a call that never waits for output; the sequence only if the
+  // terminal takes it now: an ending signal ends the process at once, output stopped or not.
   tcsetattr(signalRestore.fd, TCSANOW, &signalRestore.saved);
-  const ssize_t ignored =
-      ::write(signalRestore.fd, signalRestore.sequence, signalRestore.sequenceLength);
-  (void)ignored;
+  posix::writeIfReady(signalRestore.fd, signalRestore.sequence, signalRestore.sequenceLength);
   errno = savedErrno;
 }
 

@@ -1,16 +1,17 @@
-// The one class that touches the terminal's file descriptor: its size, raw mode, writing a
-// frame, reading keys with a timeout. Everything above it (CellEncoder, TerminalMirror,
-// KeyDecoder) is pure and tested without a terminal. The control sequences sent through it are
-// listed in terminal_mirror.h; restoreFromSignal() sends the terminal's own "colours off,
-// default cursor shape, cursor shown" (setRestoreSequence).
+// The one class that touches the terminal's settings: its size, raw mode, writing a frame.
+// Everything above it (CellEncoder, TerminalMirror, KeyDecoder) is pure and tested without a
+// terminal. The control sequences sent through it are listed in terminal_mirror.h;
+// restoreFromSignal() sends the terminal's own "colours off, default cursor shape, cursor shown"
+// (setRestoreSequence). The keyboard thread reads it.
 #pragma once
 
 #include <termios.h>
 
-#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string_view>
+
+#include "posix/descriptor_io.h"
 
 namespace dmcal {
 
@@ -24,7 +25,9 @@ class Terminal {
   static constexpr int kMaxSide = 255;
 
   // The screen: standard output when it is a terminal, otherwise /dev/tty (opened here and
-  // closed with the object); nullopt when there is neither.
+  // closed with the object), otherwise standard input when it is a terminal (one that is not the
+  // session's: its keys are typed there and the screen is shown there); nullopt when there is
+  // none.
   static std::optional<Terminal> openScreen();
   // A terminal on a descriptor that the caller keeps open; nullopt when it is no terminal.
   static std::optional<Terminal> onDescriptor(int fd);
@@ -84,9 +87,13 @@ class Terminal {
   // nullopt (errno set) when the settings cannot be read or changed.
   std::optional<RawMode> enterRawMode();
 
-  // Writes every byte, going on after short writes, EINTR and a full non-blocking descriptor.
-  // 0 when all went out, otherwise the errno of the failure.
-  [[nodiscard]] int writeAll(std::string_view bytes);
+  // Every byte, by the host I/O layer's policy: a break ends a wait for a terminal that takes
+  // nothing (its output stopped by Ctrl+S at an outer terminal).
+  posix::IoResult writeAll(std::string_view bytes);
+
+  // This is the controlling terminal of the run's session. Standard input may be a terminal that
+  // is not (setsid): its keys are the run's, but its signals go to another session's processes.
+  bool controlsThisSession() const;
 
   // Async-signal-safe: puts back the settings saved when raw mode was entered and shows the
   // cursor, if raw mode is on. For handlers of fatal signals (SIGTERM, SIGHUP, faults). The

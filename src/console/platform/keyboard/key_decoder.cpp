@@ -127,6 +127,34 @@ Modifiers only(bool shift, bool ctrl) {
   return m;
 }
 
+// The key of a CSI sequence by its final byte; a character the sequence carries beyond ASCII is
+// entered by the decoder itself.
+std::optional<Key> csiKey(std::uint8_t final, const Parameters& p, Modifiers m) {
+  if (const std::optional<NamedKey> named = cursorKey(final)) return pcKey(*named, m);
+  if (const std::optional<NamedKey> arrow = rxvtArrow(final)) {
+    return pcKey(*arrow, only(true, false));
+  }
+  switch (final) {
+    case 'Z':
+      return Key::extended(scan::shiftTab);
+    case '~':
+      if (p.at(0) == 27) {  // modifyOtherKeys
+        return modifiedCharacter(static_cast<std::uint32_t>(p.at(2)), m);
+      }
+      return tildeKey(p.at(0), m);
+    case '^':
+      return tildeKey(p.at(0), only(false, true));
+    case '$':
+      return tildeKey(p.at(0), only(true, false));
+    case '@':
+      return tildeKey(p.at(0), only(true, true));
+    case 'u':
+      return modifiedCharacter(static_cast<std::uint32_t>(p.at(0)), m);
+    default:
+      return std::nullopt;  // keypad 5 (CSI E, CSI G), focus reports and the like: nothing
+  }
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(CharsetFamily family, std::vector<KeySequence> entryKeys)
@@ -337,46 +365,13 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, std::vector<Key>& keys) {
   if (!parameters_.empty() && parameters_[0] >= '<' && parameters_[0] <= '?') return;
   const Parameters p = parse(parameters_);
   const Modifiers m = Modifiers::fromParameter(p.at(1));
-  std::optional<Key> key;
-  if (const std::optional<NamedKey> named = cursorKey(final)) {
-    key = pcKey(*named, m);
-  } else if (const std::optional<NamedKey> arrow = rxvtArrow(final)) {
-    key = pcKey(*arrow, only(true, false));
-  } else {
-    switch (final) {
-      case 'Z':
-        key = Key::extended(scan::shiftTab);
-        break;
-      case '~':
-        if (p.at(0) == 27) {
-          key = modifiedCharacter(static_cast<std::uint32_t>(p.at(2)), m);  // modifyOtherKeys
-        } else {
-          key = tildeKey(p.at(0), m);
-        }
-        break;
-      case '^':
-        key = tildeKey(p.at(0), only(false, true));
-        break;
-      case '$':
-        key = tildeKey(p.at(0), only(true, false));
-        break;
-      case '@':
-        key = tildeKey(p.at(0), only(true, true));
-        break;
-      case 'u':
-        if (p.at(0) >= 0x80 && !m.ctrl && !m.alt) {
-          std::string character;
-          appendUtf8(static_cast<char32_t>(p.at(0)), character);
-          enterCharacter(character, keys);
-          return;
-        }
-        key = modifiedCharacter(static_cast<std::uint32_t>(p.at(0)), m);
-        break;
-      default:
-        break;  // keypad 5 (CSI E, CSI G), focus reports and the like: nothing
-    }
+  if (final == 'u' && p.at(0) >= 0x80 && !m.ctrl && !m.alt) {
+    std::string character;
+    appendUtf8(static_cast<char32_t>(p.at(0)), character);
+    enterCharacter(character, keys);
+  } else if (const std::optional<Key> key = csiKey(final, p, m)) {
+    keys.push_back(*key);
   }
-  if (key) keys.push_back(*key);
 }
 
 void KeyDecoder::dispatchSs3(std::uint8_t final, std::vector<Key>& keys) {

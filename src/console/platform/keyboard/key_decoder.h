@@ -1,5 +1,7 @@
-// keyboard/: the pure keyboard side (decoder, key tables, event handler, type-ahead); no system
-// calls.
+// keyboard/: the keyboard side above the terminal (decoder, key tables, event handler,
+// type-ahead): it holds no descriptor, and the decoder never sleeps. The one wait is the
+// type-ahead buffer's, on its condition variable, between the keyboard thread and the program's
+// thread; what it reaches of the host besides is iconv, which loads its converter on first use.
 //
 // Bytes from the terminal to PC keys. An explicit ECMA-48 state machine:
 //

@@ -18,6 +18,11 @@ constexpr bool isPairTrail(std::uint8_t b) {
   return b >= 0xA1 && b <= 0xFE;
 }
 
+// The byte a cell is drawn as: 00 looks like a blank.
+constexpr std::uint8_t drawnByte(std::uint8_t b) {
+  return b == 0x00 ? kBlankByte : b;
+}
+
 struct Cell {
   std::uint8_t byte = kBlankByte;
   std::uint8_t attr = kNormalAttr;

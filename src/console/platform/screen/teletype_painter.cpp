@@ -8,8 +8,7 @@ namespace dmcal {
 namespace {
 
 bool sameGlyph(Cell a, Cell b) {
-  auto shown = [](std::uint8_t byte) { return byte == 0x00 ? kBlankByte : byte; };
-  return shown(a.byte) == shown(b.byte);
+  return drawnByte(a.byte) == drawnByte(b.byte);
 }
 
 bool sameRow(const std::vector<Cell>& a, const std::vector<Cell>& b) {

@@ -1,5 +1,7 @@
 // screen/: the pure screen side (cell grid, terminal mirror, painter, control sequences, character
-// sets); no system calls.
+// sets): it holds no descriptor, sets no terminal mode and never waits. What it reaches of the
+// host is the terminal library's string functions and iconv, which loads its converter on first
+// use.
 //
 // The terminal shows a mirror of the cell grid. Before the program waits (for a key, a pause)
 // and before it ends, render() appends the bytes that bring the terminal from what it last

@@ -1,0 +1,34 @@
+// The picture formats as the workbench asks for them: the board of one channel or of a change,
+// and a list's sheet, drawn on the canvas of the format asked for and written to the picture's
+// file.
+#pragma once
+
+#include <memory>
+
+#include "picture/board.h"
+#include "picture/picture_file.h"
+#include "workbench/picture_forms.h"
+
+namespace dmcal::picture {
+
+class Pictures : public workbench::PictureForms {
+ public:
+  Pictures();
+  ~Pictures() override;
+
+  bool begin(const workbench::Request& request, workbench::Sink& err) override;
+  void pair(const workbench::ChannelInput& channel) override;
+  void change(const workbench::ChannelInput& from, const workbench::ChannelInput& to) override;
+  workbench::ChannelRows& list() override;
+  bool end(bool complete, workbench::Sink& err) override;
+
+ private:
+  void draw(const BoardContent& board);
+
+  workbench::Request request_;
+  PictureFile file_;
+  bool drawn_ = false;
+  std::string failure_;  // why cairo could not make the picture
+};
+
+}  // namespace dmcal::picture

@@ -1,0 +1,44 @@
+// Text on a drawing, laid out by Pango so that any script finds a font (fontconfig's fallback).
+// Text is always set as plain text, never as Pango markup: a label holding "<", "&" or any byte
+// cannot change the drawing.
+#pragma once
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <string_view>
+
+namespace dmcal::picture {
+
+enum class Align : unsigned char { left, centre, right };
+
+struct TextStyle {
+  double size = 10;  // points
+  bool bold = false;
+  Align align = Align::left;
+  // The width the text is aligned in; longer text ends in an ellipsis. 0: no limit (left only).
+  double width = 0;
+};
+
+// One layout for a drawing, reused for every text on it.
+class TextPen {
+ public:
+  explicit TextPen(cairo_t* cr);
+  ~TextPen();
+  TextPen(const TextPen&) = delete;
+  TextPen& operator=(const TextPen&) = delete;
+
+  // Draws valid UTF-8 `text` with its top-left corner (of the width it is aligned in) at x, y.
+  void draw(std::string_view text, double x, double y, const TextStyle& style);
+  // The height of a line of text in `style`, in points.
+  double lineHeight(const TextStyle& style);
+
+ private:
+  void set(std::string_view text, const TextStyle& style);
+
+  cairo_t* cr_;
+  PangoLayout* layout_;
+  PangoFontDescription* font_;
+};
+
+}  // namespace dmcal::picture

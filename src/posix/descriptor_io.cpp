@@ -1,0 +1,116 @@
+#include "posix/descriptor_io.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "posix/break_latch.h"
+#include "posix/system_calls.h"
+
+namespace dmcal::posix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Without the latch's pipe a wait cannot be woken by a break; it looks at the latch this often.
+constexpr int kLatchLook = 50;
+
+bool tryAgain(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+int millisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// One poll of `fd` and, while a break could still come, of the latch's pipe.
+int pollOnce(int fd, short events, bool watchBreak, int timeoutMs, bool& ready) {
+  pollfd fds[2] = {{fd, events, 0}, {watchBreak ? breakWakeFd() : -1, POLLIN, 0}};
+  if (watchBreak && breakWakeFd() < 0 && (timeoutMs < 0 || timeoutMs > kLatchLook)) {
+    timeoutMs = kLatchLook;
+  }
+  const int n = systemCalls().poll(fds, 2, timeoutMs);
+  ready = n > 0 && fds[0].revents != 0;
+  return n;
+}
+
+}  // namespace
+
+Wait waitFor(int fd, short events, WaitPolicy policy) {
+  const bool afterBreak = policy.breakable && breakRaised();
+  int limit = policy.limitMs;
+  if (afterBreak) limit = limit < 0 ? kWaitAfterBreak : std::min(limit, kWaitAfterBreak);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(limit, 0));
+  for (;;) {
+    if (policy.breakable && !afterBreak && breakRaised()) return Wait::broken;
+    const int timeout = limit < 0 ? -1 : millisecondsLeft(deadline);
+    bool ready = false;
+    const int n = pollOnce(fd, events, policy.breakable && !afterBreak, timeout, ready);
+    if (ready) return Wait::ready;
+    // Anything but an interruption (no memory, a bad descriptor): let the call itself fail.
+    if (n < 0 && errno != EINTR) return Wait::ready;
+    if (limit >= 0 && Clock::now() >= deadline) return afterBreak ? Wait::broken : Wait::timedOut;
+  }
+}
+
+bool readyNow(int fd, short events) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    const int n = systemCalls().poll(&p, 1, 0);
+    if (n >= 0) return n == 1;
+    if (errno != EINTR) return true;
+  }
+}
+
+namespace {
+
+// What a wait that did not find the descriptor ready means for the read or write waiting on it.
+IoResult afterWait(Wait wait, std::size_t count) {
+  return {wait == Wait::broken ? Outcome::broken : Outcome::timedOut, count, 0};
+}
+
+}  // namespace
+
+IoResult readSome(int fd, void* into, std::size_t size, WaitPolicy policy) {
+  for (;;) {
+    if (policy.breakable && breakRaised()) return {Outcome::broken};
+    const ssize_t n = systemCalls().read(fd, into, size);
+    if (n > 0) return {Outcome::done, static_cast<std::size_t>(n)};
+    if (n == 0) return {Outcome::end};
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (!tryAgain(error)) return {Outcome::failed, 0, error};
+    const Wait wait = waitFor(fd, POLLIN, policy);
+    if (wait != Wait::ready) return afterWait(wait, 0);
+  }
+}
+
+IoResult writeAll(int fd, const void* bytes, std::size_t size, WaitPolicy policy) {
+  const auto* next = static_cast<const std::uint8_t*>(bytes);
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t n = systemCalls().write(fd, next + written, size - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n == 0) return {Outcome::failed, written, EIO};
+    const int error = errno;
+    if (error == EINTR && !(policy.breakable && breakRaised())) continue;
+    if (error != EINTR && !tryAgain(error)) return {Outcome::failed, written, error};
+    const Wait wait = waitFor(fd, POLLOUT, policy);
+    if (wait != Wait::ready) return afterWait(wait, written);
+  }
+  return {Outcome::done, written};
+}
+
+bool writeIfReady(int fd, const void* bytes, std::size_t size) {
+  pollfd p{fd, POLLOUT, 0};
+  if (systemCalls().poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0) return false;
+  return systemCalls().write(fd, bytes, size) == static_cast<ssize_t>(size);
+}
+
+}  // namespace dmcal::posix

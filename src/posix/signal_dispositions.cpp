@@ -1,0 +1,59 @@
+#include "posix/signal_dispositions.h"
+
+#include <signal.h>
+
+#include "posix/system_calls.h"
+
+namespace dmcal::posix {
+namespace {
+
+// What each signal had before the run: static, because the handlers that reset a signal run
+// where nothing else can be reached; written only on the program's thread at start-up and end.
+struct Found {
+  struct sigaction previous[NSIG];
+  bool taken[NSIG];
+};
+Found found;
+
+bool keepFirst(int sig) {
+  if (sig <= 0 || sig >= NSIG) return false;
+  if (!found.taken[sig]) {
+    if (systemCalls().sigaction(sig, nullptr, &found.previous[sig]) != 0) return false;
+    found.taken[sig] = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool setDisposition(int sig, SignalHandler handler, int flags, int alsoHeld) {
+  if (!keepFirst(sig)) return false;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  if (alsoHeld != 0) sigaddset(&action.sa_mask, alsoHeld);
+  return systemCalls().sigaction(sig, &action, nullptr) == 0;
+}
+
+bool ignoredAtStart(int sig) {
+  if (sig > 0 && sig < NSIG && found.taken[sig]) return found.previous[sig].sa_handler == SIG_IGN;
+  struct sigaction current {};
+  return systemCalls().sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void resetToDefault(int sig) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  systemCalls().sigaction(sig, &action, nullptr);
+}
+
+void restoreDispositions() {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (found.taken[sig]) systemCalls().sigaction(sig, &found.previous[sig], nullptr);
+    found.taken[sig] = false;
+  }
+}
+
+}  // namespace dmcal::posix

@@ -1,0 +1,226 @@
+// The real programs' pictures, read back with tools that are not ours, and the runs that must
+// not write one: a terminal as standard output, a build without pictures, an -o that cannot be
+// written. -o is atomic: a failed run leaves the old file as it was and nothing beside it.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "board_image.h"
+#include "picture/board_content.h"
+#include "pty_session.h"
+#include "support/process_run.h"
+#include "support/scratch_directory.h"
+
+namespace dmcal::test {
+namespace {
+
+constexpr const char* kRx145 = "011000001001000";
+constexpr const char* kTx145 = "011100011100000";
+
+ProcessResult run(std::vector<std::string> argv, std::string input = "") {
+  ProcessOptions options;
+  options.argv = std::move(argv);
+  options.stdinBytes = std::move(input);
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  return runProcess(options);
+}
+
+ProcessResult dmcal(std::vector<std::string> args, std::string input = "") {
+  args.insert(args.begin(), DMCAL_BINARY);
+  return run(std::move(args), std::move(input));
+}
+
+int statusOf(const ProcessResult& result) {
+  return result.status && result.status->exited ? result.status->code : -1;
+}
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  for (dirent* entry; dir != nullptr && (entry = readdir(dir)) != nullptr;) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (dir != nullptr) closedir(dir);
+  return names;
+}
+
+picture::BoardGeometry geometryOf(const std::string& rx, const std::string& tx) {
+  return picture::BoardGeometry(picture::channelBoard(workbench::channelFrom(rx, tx)));
+}
+
+void expectBoard(const std::string& png, double scale, const std::string& rx,
+                 const std::string& tx) {
+  BoardImage image = BoardImage::fromPng(png);
+  ASSERT_TRUE(image.valid()) << png;
+  const picture::BoardGeometry at = geometryOf("145", "145.6");
+  EXPECT_EQ(image.states(boardSide(at, 0), scale), diodeLetters(rx));
+  EXPECT_EQ(image.states(boardSide(at, 1), scale), diodeLetters(tx));
+}
+
+TEST(PictureRun, PngAtEachResolutionHasTheDiodesOfThePattern) {
+  ScratchDirectory folder;
+  for (const auto& [dpi, scale] : {std::pair{"", 96.0 / 72}, {"300", 300.0 / 72}, {"72", 1.0}}) {
+    SCOPED_TRACE(dpi);
+    const std::string png = folder.file(std::string("board") + dpi + ".png");
+    std::vector<std::string> args = {"145", "145.6", "-f", "png", "-o", png};
+    if (*dpi != '\0') args.insert(args.end(), {"--dpi", dpi});
+    const ProcessResult result = dmcal(args);
+    EXPECT_EQ(statusOf(result), 0);
+    EXPECT_EQ(result.out + result.err, "");
+    expectBoard(png, scale, kRx145, kTx145);
+  }
+}
+
+TEST(PictureRun, PngOnARedirectedOutput) {
+  ScratchDirectory folder;
+  const ProcessResult result = dmcal({"-f", "png", "145", "145.6"});
+  EXPECT_EQ(statusOf(result), 0);
+  const std::string png = folder.file("out.png");
+  writeFile(png, result.out);
+  expectBoard(png, 96.0 / 72, kRx145, kTx145);
+}
+
+TEST(PictureRun, SvgParsesAsXmlAndRendersTheDiodes) {
+  ScratchDirectory folder;
+  const std::string svg = folder.file("board.svg"), png = folder.file("board.png");
+  const ProcessResult result = dmcal({"145", "145.6", "--format=svg"});
+  ASSERT_EQ(statusOf(result), 0);
+  writeFile(svg, result.out);
+  const ProcessResult xml = run({"/usr/bin/xmllint", "--noout", svg});
+  EXPECT_EQ(statusOf(xml), 0) << xml.err;
+  const ProcessResult rendered =
+      run({"/usr/bin/rsvg-convert", "-d", "144", "-p", "144", svg, "-o", png});
+  ASSERT_EQ(statusOf(rendered), 0) << rendered.err;
+  expectBoard(png, 2, kRx145, kTx145);
+}
+
+TEST(PictureRun, PdfHasOnePageWithTheTextAndTheDiodes) {
+  ScratchDirectory folder;
+  const std::string pdf = folder.file("board.pdf"), page = folder.file("page-1.png");
+  ASSERT_EQ(statusOf(dmcal({"145", "145.6", "-f", "pdf", "-o", pdf})), 0);
+  const ProcessResult info = run({"/usr/bin/pdfinfo", pdf});
+  EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+  const ProcessResult text = run({"/usr/bin/pdftotext", pdf, "-"});
+  for (const char* shown : {"RX 145 MHz, code 24720", "TX 145.6 MHz, code 29120", "163.84"}) {
+    EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in " << text.out;
+  }
+  ASSERT_EQ(statusOf(run({"/usr/bin/pdftoppm", "-r", "144", "-png", "-singlefile", pdf,
+                          folder.file("page-1")})),
+            0);
+  expectBoard(page, 2, kRx145, kTx145);
+}
+
+// A frequency the text forms warn about is marked on the picture with the same words.
+TEST(PictureRun, WarningsAreSaidAndDrawn) {
+  ScratchDirectory folder;
+  const std::string pdf = folder.file("warned.pdf");
+  const ProcessResult result = dmcal({"145.601", "400", "-f", "pdf", "-o", pdf});
+  EXPECT_EQ(statusOf(result), 0);
+  const std::string raster = "RX '145.601': off the 5 kHz raster, rounded to 145.6 MHz";
+  const std::string range = "TX '400': outside 0 to 327.675 MHz";
+  EXPECT_NE(result.err.find(raster), std::string::npos) << result.err;
+  const std::string text = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  EXPECT_NE(text.find(raster), std::string::npos) << text;
+  EXPECT_NE(text.find(range), std::string::npos) << text;
+}
+
+struct Refusal {
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+
+TEST(PictureRun, RefusesWhatItCannotWrite) {
+  ScratchDirectory folder;
+  const std::string missing = "/nonexistent-dmcal-folder/board.png";
+  const std::string usage = "\nTry 'dmcal --help' for more information.\n";
+  const Refusal refusals[] = {
+      {{DMCAL_NO_PICTURES_BINARY, "145", "145.6", "-f", "svg"},
+       2,
+       "dmcal: this build has no pictures (-f svg, pdf and png need cairo and Pango)\n"},
+      {{DMCAL_BINARY, "145", "145.6", "-f", "png", "-o", missing},
+       2,
+       "dmcal: " + missing + ": No such file or directory\n"},
+      {{DMCAL_BINARY, "145", "145.6", "-f", "png", "-o", "."}, 2, "dmcal: .: Is a directory\n"},
+      {{DMCAL_BINARY, "145", "145.6", "-o", "x.csv"},
+       2,
+       "dmcal: -o, --paper and --dpi are for -f svg, pdf and png" + usage},
+      {{DMCAL_BINARY, "145", "145.6", "-f", "png", "--dpi", "5"},
+       2,
+       "dmcal: invalid --dpi '5' (a whole number from 10 to 1200)" + usage},
+      {{DMCAL_BINARY, "--list", "-", "-f", "pdf", "--paper=a5"},
+       2,
+       "dmcal: invalid paper 'a5' (a4 or letter)" + usage},
+      {{DMCAL_BINARY, "--decode", kRx145, kTx145, "-f", "svg"},
+       2,
+       "dmcal: -f svg, pdf and png are for RX TX, --list and --change" + usage},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.args[3] + " " + refusal.args.back());
+    const ProcessResult result = run(refusal.args);
+    EXPECT_EQ(statusOf(result), refusal.status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, refusal.err);
+  }
+}
+
+TEST(PictureRun, BinaryPicturesNeverGoToATerminal) {
+  for (const char* format : {"png", "pdf"}) {
+    PtyOptions options;
+    options.path = DMCAL_BINARY;
+    options.args = {"145", "145.6", "-f", format};
+    PtySession terminal(options);
+    const std::string name = std::string(format) == "png" ? "PNG" : "PDF";
+    EXPECT_TRUE(terminal.waitForText("dmcal: refusing to write " + name +
+                                     " to a terminal; use -o FILE or redirect"))
+        << terminal.screenText();
+    EXPECT_EQ(terminal.waitExit(), ExitStatus::withCode(2));
+  }
+}
+
+// A run that fails before or while writing leaves the file it was to replace as it was, and
+// nothing beside it.
+TEST(PictureRun, AFailedRunLeavesTheOldFileAlone) {
+  ScratchDirectory folder;
+  const std::string png = folder.file("board.png");
+  writeFile(png, "the old picture");
+  const ProcessResult badFrequency = dmcal({"x", "145.6", "-f", "png", "-o", png});
+  EXPECT_EQ(statusOf(badFrequency), 2);
+  ProcessOptions limited = dmcalWithInput("");
+  limited.argv.insert(limited.argv.end(), {"145", "145.6", "-f", "png", "-o", png});
+  limited.fileSizeLimit = 2000;
+  const ProcessResult tooLarge = runProcess(limited);
+  EXPECT_EQ(statusOf(tooLarge), 1);
+  EXPECT_EQ(tooLarge.err, "dmcal: " + png + ": File too large\n");
+  EXPECT_EQ(contentsOf(png), "the old picture");
+  EXPECT_EQ(filesIn(png.substr(0, png.rfind('/'))), std::vector<std::string>{"board.png"});
+  // And a good run replaces it.
+  EXPECT_EQ(statusOf(dmcal({"145", "145.6", "-f", "png", "-o", png})), 0);
+  expectBoard(png, 96.0 / 72, kRx145, kTx145);
+}
+
+TEST(PictureRun, AFailedStandardOutputIsStatusOne) {
+  ProcessOptions options = dmcalWithInput("");
+  options.argv.insert(options.argv.end(), {"145", "145.6", "-f", "svg"});
+  options.stdoutMode = StdoutMode::devFull;
+  const ProcessResult result = runProcess(options);
+  EXPECT_EQ(statusOf(result), 1);
+  EXPECT_EQ(result.err, "dmcal: standard output: No space left on device\n");
+}
+
+}  // namespace
+}  // namespace dmcal::test
