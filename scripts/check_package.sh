@@ -57,7 +57,7 @@ loaded_libraries_declared() {
   local linked
   linked=$(for file in "${programs[@]}"; do readelf --dynamic "$file"; done |
     sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
-  for soname in $(strings -a "${programs[@]}" | grep -xE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' |
+  for soname in $(strings -a "${programs[@]}" | grep -oE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' |
     sort -u | comm -23 - <(echo "$linked")); do
     package=$(dpkg-query -S "*/$soname" | head -n 1 | cut -d: -f1)
     echo "  loads $soname by name, from $package"
