@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   try {
     dmcal::PosixPlatform host;
     dmcal::startUp(host, dmcal::mainModule());
-    dmcal::runMainProgram();
+    return dmcal::runMainProgram();
   } catch (const dmcal::RunEnded& end) {
     return end.status;
   }
