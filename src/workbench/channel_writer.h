@@ -27,6 +27,8 @@ class ChannelRows {
   virtual void begin() = 0;
   virtual void write(const ChannelInput& channel, std::string_view label) = 0;
   virtual void end() = 0;
+  // Where the rows go has failed: the list stops at once.
+  virtual bool failed() const { return false; }
 };
 
 class ChannelWriter : public ChannelRows {
@@ -38,6 +40,7 @@ class ChannelWriter : public ChannelRows {
     write(channel.result, label);
   }
   void end() override;
+  bool failed() const override { return out_.failed(); }
 
  private:
   void writeTableRow(const DiodeResult& result, std::string_view label);

@@ -58,7 +58,8 @@ class ListRun {
     LineReader reader(source);
     writer_.begin();
     Line line;
-    for (long number = 1; reader.next(line); ++number) take(number, line);
+    // The first failed write ends the list: nothing more would reach its reader.
+    for (long number = 1; !writer_.failed() && reader.next(line); ++number) take(number, line);
     summary_.readError = reader.error();
     writer_.end();
     return summary_;

@@ -14,7 +14,8 @@ namespace dmcal::workbench {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to `size` bytes into `into`; 0 at the end; -1 on a failure, with errno set.
+  // Up to `size` bytes into `into`; 0 at the end (a read of 0 bytes, and only that); -1 on a
+  // failure, with errno set.
   virtual long read(char* into, std::size_t size) = 0;
 };
 
@@ -71,6 +72,8 @@ class Sink {
  public:
   virtual ~Sink() = default;
   virtual void write(std::string_view bytes) = 0;
+  // A write has failed: nothing more reaches the sink, and a run that writes to it stops.
+  virtual bool failed() const { return false; }
 };
 
 // A string (tests, fuzzing).
@@ -80,8 +83,9 @@ class StringSink : public Sink {
   std::string text;
 };
 
-// A file descriptor behind a fixed buffer. The first failed write is kept (its errno) and later
-// output is dropped, so that the caller reports it once at the end.
+// A file descriptor behind a fixed buffer, written by the host I/O layer's policy (a full
+// non-blocking handle is waited on). The first failed write is kept (its errno) and later output
+// is dropped, so that the caller stops and reports it once.
 class FdSink : public Sink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
@@ -93,6 +97,7 @@ class FdSink : public Sink {
   // Sends what is buffered; false once any write has failed.
   bool flush();
   int error() const { return error_; }
+  bool failed() const override { return error_ != 0; }
 
  private:
   void send(const char* bytes, std::size_t size);

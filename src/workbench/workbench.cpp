@@ -1,11 +1,13 @@
 #include "workbench/workbench.h"
 
+#include <signal.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 
+#include "posix/error_mapping.h"
+#include "posix/signal_dispositions.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
@@ -98,7 +100,7 @@ class Run {
   // result for a good one.
   int finish(int status) {
     if (!out_.flush()) {
-      say(std::string("standard output: ") + std::strerror(out_.error()));
+      say(std::string("standard output: ") + posix::messageFor(out_.error()));
       if (status == kDone) status = kBadData;
     }
     err_.flush();
@@ -141,7 +143,7 @@ class Run {
   int list(const Request& request) {
     FileSource source(request.listFile);
     if (source.openError() != 0) {
-      say(printable(request.listFile) + ": " + std::strerror(source.openError()));
+      say(printable(request.listFile) + ": " + posix::messageFor(source.openError()));
       return kUsage;
     }
     ChannelLayout layout{request.format, true, true, true};
@@ -153,7 +155,7 @@ class Run {
     const ListSummary summary = runList(source, request.listFile, rows, err_);
     if (summary.readError != 0) {
       incomplete_ = true;
-      say(printable(request.listFile) + ": " + std::strerror(summary.readError));
+      say(printable(request.listFile) + ": " + posix::messageFor(summary.readError));
       return kBadData;
     }
     return summary.badLines > 0 ? kBadData : kDone;
@@ -196,10 +198,15 @@ class Run {
 }  // namespace workbench
 
 int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  // A file-size limit is a failed write with its report, as in the interactive run, not a death
+  // by SIGXFSZ with no word said.
+  posix::setDisposition(SIGXFSZ, SIG_IGN);
   workbench::Run run(pictures);
   const workbench::ParsedOptions parsed = workbench::parseOptions(argc, argv);
-  if (!parsed.usageError.empty()) return run.finish(run.usage(parsed.usageError));
-  return run.finish(run.perform(parsed.request));
+  const int status = parsed.usageError.empty() ? run.finish(run.perform(parsed.request))
+                                               : run.finish(run.usage(parsed.usageError));
+  posix::restoreDispositions();
+  return status;
 }
 
 }  // namespace dmcal
