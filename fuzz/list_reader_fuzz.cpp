@@ -110,6 +110,9 @@ void checkOutput(Format format, const std::string& out, long channels) {
       check(parsed && parsed->size() == static_cast<std::size_t>(channels));
       break;
     }
+    case Format::chirp:
+      check(lines >= channels + 1);
+      break;
   }
 }
 

@@ -157,6 +157,13 @@ void writeChange(const DiodeResult& from, const DiodeResult& to, Format format, 
       return out.write(csvRow("TX", from.tx, to.tx));
     case Format::json:
       return out.write(json(from, to));
+    case Format::chirp: {
+      ChannelWriter writer(out, {format, true, true, true});
+      writer.begin();
+      writer.write(from, "old");
+      writer.write(to, "new");
+      return writer.end();
+    }
     case Format::bits:
       return;  // refused by the options
   }

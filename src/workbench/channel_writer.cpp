@@ -3,6 +3,7 @@
 #include "calc/texts.h"
 #include "console/numtext/number_text.h"
 #include "workbench/channel_text.h"
+#include "workbench/chirp_list.h"
 
 namespace dmcal::workbench {
 
@@ -13,6 +14,7 @@ namespace {
 constexpr std::string_view kCsvHeader =
     "rx_mhz,tx_mhz,rx_code,tx_code,rx_bits,tx_bits,rx_diodes,tx_diodes";
 constexpr std::size_t kNumberColumn = 14;  // the longest number text is 13 bytes
+constexpr std::size_t kLocationWidth = 6;
 
 // A CSV field's separator and value.
 void appendCsv(std::string& line, const std::string& value) {
@@ -32,12 +34,17 @@ void ChannelWriter::begin() {
       line_ += "TX MHz";
       padTo(line_, 2 * kNumberColumn);
       line_ += "RX bits 15..1   TX bits 15..1";
+      if (layout_.locations) line_ += "   loc";  // kLocationWidth with the label's blanks
       if (layout_.labels) line_ += "   label";
       out_.write(line_ += '\n');
       break;
     case Format::csv:
       out_.write(kCsvHeader);
+      if (layout_.locations) out_.write(",location");
       out_.write(layout_.labels ? ",label\n" : "\n");
+      break;
+    case Format::chirp:
+      out_.write(kChirpHeader);
       break;
     case Format::json:
       if (layout_.jsonArray) out_.write("[");
@@ -47,16 +54,20 @@ void ChannelWriter::begin() {
   }
 }
 
-void ChannelWriter::write(const DiodeResult& result, std::string_view label) {
+void ChannelWriter::write(const DiodeResult& result, const RowExtras& extras) {
+  ++rows_;
   switch (layout_.format) {
     case Format::table:
-      return writeTableRow(result, label);
+      return writeTableRow(result, extras);
     case Format::bits:
-      return writeBitsRow(result);
+      return writeBitsRow(result, extras);
     case Format::csv:
-      return writeCsvRow(result, label);
+      return writeCsvRow(result, extras);
     case Format::json:
-      return writeJson(result, label);
+      return writeJson(result, extras);
+    case Format::chirp:
+      appendChirpRow(line_, result, extras, rows_);
+      return out_.write(line_ += '\n');
   }
 }
 
@@ -65,59 +76,87 @@ void ChannelWriter::end() {
   out_.write(first_ ? "]\n" : "\n]\n");
 }
 
-void ChannelWriter::writeTableRow(const DiodeResult& result, std::string_view label) {
+void ChannelWriter::writeTableRow(const DiodeResult& result, const RowExtras& extras) {
   line_ = screenNumber(result.rx.heading);
   padTo(line_, kNumberColumn);
-  line_ += screenNumber(result.tx.heading);
+  line_ += extras.txOff ? "off" : screenNumber(result.tx.heading);
   padTo(line_, 2 * kNumberColumn);
   appendBits(line_, result.rx.pattern);
   line_ += ' ';
-  appendBits(line_, result.tx.pattern);
-  if (layout_.labels) {
+  if (extras.txOff) {
+    line_.append(15, ' ');
+  } else {
+    appendBits(line_, result.tx.pattern);
+  }
+  if (layout_.locations) {
     line_ += "   ";
-    appendPrintable(line_, label, layout_.utf8Labels);
+    const std::size_t start = line_.size();
+    appendPrintable(line_, extras.location, layout_.utf8Labels);
+    padTo(line_, start + kLocationWidth);
+  }
+  if (layout_.labels) {
+    if (!layout_.locations) line_ += "   ";
+    appendPrintable(line_, extras.label, layout_.utf8Labels);
   }
   trimRight(line_);
   out_.write(line_ += '\n');
 }
 
-void ChannelWriter::writeBitsRow(const DiodeResult& result) {
+void ChannelWriter::writeBitsRow(const DiodeResult& result, const RowExtras& extras) {
   line_.clear();
   appendBits(line_, result.rx.pattern);
-  line_ += ' ';
-  appendBits(line_, result.tx.pattern);
-  out_.write(line_ += '\n');
-}
-
-void ChannelWriter::writeCsvRow(const DiodeResult& result, std::string_view label) {
-  line_ = dataNumber(screenValue(result.rx.heading));
-  appendCsv(line_, dataNumber(screenValue(result.tx.heading)));
-  appendCsv(line_, dataNumber(result.rx.code));
-  appendCsv(line_, dataNumber(result.tx.code));
-  appendCsv(line_, bitsText(result.rx.pattern));
-  appendCsv(line_, bitsText(result.tx.pattern));
-  appendCsv(line_, diodePositions(result.rx.pattern));
-  appendCsv(line_, diodePositions(result.tx.pattern));
-  if (layout_.labels) {
-    line_ += ',';
-    appendCsvField(line_, label);
+  if (!extras.txOff) {
+    line_ += ' ';
+    appendBits(line_, result.tx.pattern);
   }
   out_.write(line_ += '\n');
 }
 
-void ChannelWriter::writeJson(const DiodeResult& result, std::string_view label) {
+void ChannelWriter::writeCsvRow(const DiodeResult& result, const RowExtras& extras) {
+  // A channel that does not transmit has empty TX fields.
+  const bool tx = !extras.txOff;
+  line_ = dataNumber(screenValue(result.rx.heading));
+  appendCsv(line_, tx ? dataNumber(screenValue(result.tx.heading)) : "");
+  appendCsv(line_, dataNumber(result.rx.code));
+  appendCsv(line_, tx ? dataNumber(result.tx.code) : "");
+  appendCsv(line_, bitsText(result.rx.pattern));
+  appendCsv(line_, tx ? bitsText(result.tx.pattern) : "");
+  appendCsv(line_, diodePositions(result.rx.pattern));
+  appendCsv(line_, tx ? diodePositions(result.tx.pattern) : "");
+  if (layout_.locations) {
+    line_ += ',';
+    appendCsvField(line_, extras.location);
+  }
+  if (layout_.labels) {
+    line_ += ',';
+    appendCsvField(line_, extras.label);
+  }
+  out_.write(line_ += '\n');
+}
+
+void ChannelWriter::writeJson(const DiodeResult& result, const RowExtras& extras) {
   line_.clear();
   if (layout_.jsonArray) line_ += first_ ? "\n" : ",\n";
   JsonObject record(line_);
+  // A channel that does not transmit has null for every TX member.
+  const auto tx = [&](std::string_view key) -> std::string* {
+    std::string& value = record.member(key);
+    if (!extras.txOff) return &value;
+    value += "null";
+    return nullptr;
+  };
   appendJsonNumber(record.member("rx_mhz"), screenValue(result.rx.heading));
-  appendJsonNumber(record.member("tx_mhz"), screenValue(result.tx.heading));
+  if (std::string* value = tx("tx_mhz")) appendJsonNumber(*value, screenValue(result.tx.heading));
   appendJsonCode(record.member("rx_code"), result.rx.code);
-  appendJsonCode(record.member("tx_code"), result.tx.code);
+  if (std::string* value = tx("tx_code")) appendJsonCode(*value, result.tx.code);
   appendJsonBits(record.member("rx_bits"), result.rx.pattern);
-  appendJsonBits(record.member("tx_bits"), result.tx.pattern);
+  if (std::string* value = tx("tx_bits")) appendJsonBits(*value, result.tx.pattern);
   appendJsonPositions(record.member("rx_diodes"), diodeBits(result.rx.pattern));
-  appendJsonPositions(record.member("tx_diodes"), diodeBits(result.tx.pattern));
-  if (layout_.labels) appendJsonString(record.member("label"), label);
+  if (std::string* value = tx("tx_diodes")) {
+    appendJsonPositions(*value, diodeBits(result.tx.pattern));
+  }
+  if (layout_.locations) appendJsonString(record.member("location"), extras.location);
+  if (layout_.labels) appendJsonString(record.member("label"), extras.label);
   record.end();
   if (!layout_.jsonArray) line_ += '\n';
   out_.write(line_);

@@ -1,7 +1,9 @@
 #include "workbench/list_run.h"
 
+#include <optional>
 #include <string>
 
+#include "workbench/chirp_list.h"
 #include "workbench/frequency.h"
 #include "workbench/locale_text.h"
 
@@ -51,25 +53,62 @@ class Reporter {
 // One list from its first line to its last.
 class ListRun {
  public:
-  ListRun(std::string_view name, ChannelRows& rows, Sink& err)
-      : reporter_(name, err), writer_(rows) {}
+  ListRun(std::string_view name, ChannelRows& rows, Sink& err, ListFormat format)
+      : reporter_(name, err), writer_(rows), format_(format) {
+    if (format_ == ListFormat::plain) begin();
+  }
 
   ListSummary run(ByteSource& source) {
     LineReader reader(source);
-    writer_.begin();
     Line line;
     // The first failed write ends the list: nothing more would reach its reader.
-    for (long number = 1; !writer_.failed() && reader.next(line); ++number) take(number, line);
+    for (long number = 1; !writer_.failed() && reader.next(line); ++number) {
+      if (begun_) {
+        take(number, line);
+      } else {
+        decide(number, line);
+      }
+    }
+    if (!begun_) begin();
+    if (chirp_ && chirp_->unfinished()) bad(recordLine_, "a quoted field is not closed");
     summary_.readError = reader.error();
     writer_.end();
     return summary_;
   }
 
  private:
+  void begin() {
+    writer_.begin();
+    begun_ = true;
+  }
+
+  // The first line that is not blank tells a CSV export by its header row (the output then has
+  // a location column); the lines after it are its rows.
+  void decide(long number, const Line& line) {
+    if (!line.tooLong && trimmed(line.text).empty()) return;
+    const std::string_view header = withoutByteOrderMark(line.text);
+    if (format_ == ListFormat::plain ||
+        (format_ == ListFormat::guess && (line.tooLong || !isChirpHeaderLine(header)))) {
+      begin();
+      return take(number, line);
+    }
+    CsvRecord record;
+    const bool complete = !line.tooLong && record.split(header);
+    chirp_.emplace(record, LineReader::kMaxLine);
+    writer_.addLocations();
+    begin();
+    if (!complete || !chirp_->knowsFrequency()) {
+      refused_ = true;
+      bad(number, "not a channel list's header row: it names no Frequency column");
+    }
+  }
+
   void take(long number, const Line& line) {
+    if (refused_) return;
     if (line.tooLong) {
       return bad(number, "line longer than " + std::to_string(LineReader::kMaxLine) + " bytes");
     }
+    if (chirp_) return takeRow(number, line.text);
     std::string_view rest = line.text;
     const std::string_view rx = takeField(rest);
     if (rx.empty() || rx.front() == '#') return;  // blank or comment
@@ -82,6 +121,16 @@ class ListRun {
     ++summary_.channels;
   }
 
+  // A record of a CSV export; it may go on over several lines, and is named by its first.
+  void takeRow(long number, std::string_view text) {
+    if (!chirp_->unfinished()) recordLine_ = number;
+    if (!chirp_->take(text, row_) || row_.skipped) return;
+    if (!row_.input.error.empty()) return bad(recordLine_, row_.input.error);
+    for (const std::string& warning : row_.input.warnings) reporter_.report(recordLine_, warning);
+    writer_.writeRow(row_.input, row_.extras);
+    ++summary_.channels;
+  }
+
   void bad(long number, std::string_view message) {
     ++summary_.badLines;
     reporter_.report(number, message);
@@ -89,19 +138,26 @@ class ListRun {
 
   Reporter reporter_;
   ChannelRows& writer_;
+  ListFormat format_;
+  bool begun_ = false;  // once the list's form is known
+  std::optional<ChirpReader> chirp_;
+  bool refused_ = false;  // a header without a Frequency column: no row can be read
+  long recordLine_ = 0;
+  ChirpRow row_;
   ListSummary summary_;
 };
 
 }  // namespace
 
 ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
-                    ChannelLayout layout) {
+                    ChannelLayout layout, ListFormat listFormat) {
   ChannelWriter writer(out, layout);
-  return runList(source, name, writer, err);
+  return runList(source, name, writer, err, listFormat);
 }
 
-ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err) {
-  return ListRun(name, rows, err).run(source);
+ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err,
+                    ListFormat listFormat) {
+  return ListRun(name, rows, err, listFormat).run(source);
 }
 
 }  // namespace dmcal::workbench

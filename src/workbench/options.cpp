@@ -11,14 +11,19 @@ namespace dmcal::workbench {
 namespace {
 
 // Long-only options have values above every character.
-enum : int { kList = 256, kDecode, kChange, kPaper, kDpi };
+enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kListFormat };
 
-constexpr option kOptions[] = {
-    {"format", required_argument, nullptr, 'f'}, {"list", required_argument, nullptr, kList},
-    {"decode", no_argument, nullptr, kDecode},   {"change", no_argument, nullptr, kChange},
-    {"output", required_argument, nullptr, 'o'}, {"paper", required_argument, nullptr, kPaper},
-    {"dpi", required_argument, nullptr, kDpi},   {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0}};
+constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
+                               {"list", required_argument, nullptr, kList},
+                               {"decode", no_argument, nullptr, kDecode},
+                               {"change", no_argument, nullptr, kChange},
+                               {"output", required_argument, nullptr, 'o'},
+                               {"paper", required_argument, nullptr, kPaper},
+                               {"dpi", required_argument, nullptr, kDpi},
+                               {"list-format", required_argument, nullptr, kListFormat},
+                               {"help", no_argument, nullptr, 'h'},
+                               {"version", no_argument, nullptr, 'V'},
+                               {nullptr, 0, nullptr, 0}};
 
 // Resolutions a PNG may be drawn at: from a thumbnail to the finest printers.
 constexpr long kLowestDpi = 10;
@@ -76,7 +81,7 @@ std::string outputOption(int option, const char* value, Request& request) {
     const auto picture = pictureNamed(value);
     if (!format && !picture) {
       return "invalid format '" + printable(value) +
-             "' (one of table, bits, csv, json, svg, pdf, png)";
+             "' (one of table, bits, csv, json, chirp, svg, pdf, png)";
     }
     request.format = format.value_or(Format::table);
     request.picture = picture.value_or(PictureFormat::none);
@@ -109,6 +114,12 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
     case kPaper:
     case kDpi:
       return outputOption(result, optarg, request);
+    case kListFormat:
+      if (const auto listFormat = listFormatNamed(optarg)) {
+        request.listFormat = *listFormat;
+        return {};
+      }
+      return "invalid list format '" + printable(optarg) + "' (plain or chirp)";
     case kList:
       request.listFile = optarg;
       request.form = Form::list;
@@ -129,6 +140,9 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
 // What is wrong with the whole request, or empty.
 std::string shapeError(const Request& request, int forms) {
   if (forms > 1) return "--list, --decode and --change are separate forms; give one";
+  if (request.listFormat != ListFormat::guess && request.form != Form::list) {
+    return "--list-format is for --list";
+  }
   if (request.operands.size() != shapeOf(request.form).operands) {
     return shapeOf(request.form).usage;
   }
@@ -153,6 +167,13 @@ std::optional<Format> formatNamed(std::string_view name) {
   if (name == "bits") return Format::bits;
   if (name == "csv") return Format::csv;
   if (name == "json") return Format::json;
+  if (name == "chirp") return Format::chirp;
+  return std::nullopt;
+}
+
+std::optional<ListFormat> listFormatNamed(std::string_view name) {
+  if (name == "plain") return ListFormat::plain;
+  if (name == "chirp") return ListFormat::chirp;
   return std::nullopt;
 }
 

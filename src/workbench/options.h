@@ -9,12 +9,17 @@
 
 namespace dmcal::workbench {
 
-enum class Format : unsigned char { table, bits, csv, json };
+enum class Format : unsigned char { table, bits, csv, json, chirp };
 
 // The format a --format argument names.
 std::optional<Format> formatNamed(std::string_view name);
 
 enum class Form : unsigned char { pair, list, decode, change };
+
+// How a --list file is read: told by its first line, or as --list-format says.
+enum class ListFormat : unsigned char { guess, plain, chirp };
+
+std::optional<ListFormat> listFormatNamed(std::string_view name);
 
 // The picture formats (-f svg|pdf|png), drawn by src/picture; none for the text formats.
 enum class PictureFormat : unsigned char { none, svg, pdf, png };
@@ -27,7 +32,8 @@ struct Request {
   Answer answer = Answer::none;
   Form form = Form::pair;
   Format format = Format::table;
-  std::string listFile;               // --list's file; "-" is standard input
+  std::string listFile;  // --list's file; "-" is standard input
+  ListFormat listFormat = ListFormat::guess;
   std::vector<std::string> operands;  // the frequencies or bit patterns, in order
   PictureFormat picture = PictureFormat::none;
   std::string outputFile;      // -o: written atomically; empty is standard output

@@ -24,7 +24,7 @@ namespace dmcal {
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
     "       dmcal [-f FORMAT] RX TX\n"
-    "       dmcal [-f FORMAT] --list FILE\n"
+    "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
     "       dmcal [-f FORMAT] --decode RXBITS TXBITS\n"
     "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX\n"
     "       dmcal -h|--help|-V|--version\n"
@@ -42,6 +42,13 @@ const char kWorkbenchHelp[] =
     "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and\n"
     "                       # comments are skipped; FILE - is standard input\n"
     "                       dmcal --list bands.txt\n"
+    "                       or a CHIRP CSV file, told by its header row: RX is\n"
+    "                       Frequency, TX follows Duplex and Offset, Location and\n"
+    "                       Name label each row\n"
+    "                       dmcal --list memories.csv -f chirp\n"
+    "  --list-format=plain|chirp\n"
+    "                       read FILE as a plain list or a CHIRP file, whatever its\n"
+    "                       first line\n"
     "  --decode RXBITS TXBITS\n"
     "                       the two channels, 5 kHz apart, that each pattern selects\n"
     "                       dmcal --decode 011000001001000 011100011100000\n"
@@ -49,7 +56,8 @@ const char kWorkbenchHelp[] =
     "                       per diode position: keep, fit a diode or remove it\n"
     "                       dmcal --change 145 145.6 145.5 146.1\n"
     "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; for RX TX\n"
-    "                       and --list), csv or json\n"
+    "                       and --list), csv, json, or chirp (a CHIRP CSV file in\n"
+    "                       UTF-8, to load the channels into CHIRP)\n"
     "                       dmcal -f csv 145 145.6\n"
     "  -h, --help           this text\n"
     "  -V, --version        the version\n"
@@ -170,7 +178,7 @@ class Run {
     }
     ChannelWriter writer(out_, layout);
     ChannelRows& rows = picture_ ? pictures_.list() : writer;
-    const ListSummary summary = runList(source, request.listFile, rows, err_);
+    const ListSummary summary = runList(source, request.listFile, rows, err_, request.listFormat);
     if (summary.readError != 0) {
       incomplete_ = true;
       say(printable(request.listFile) + ": " + posix::messageFor(summary.readError));

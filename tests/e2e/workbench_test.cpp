@@ -10,32 +10,10 @@
 #include "support/json_reader.h"
 #include "support/process_run.h"
 #include "support/scratch_directory.h"
+#include "support/workbench_run.h"
 
 namespace dmcal::test {
 namespace {
-
-ProcessResult dmcal(std::vector<std::string> args, std::string input = "",
-                    std::string locale = "C.UTF-8") {
-  ProcessOptions options = dmcalWithInput(std::move(input));
-  options.argv.insert(options.argv.end(), args.begin(), args.end());
-  options.env = {{"LC_ALL", locale}};
-  return runProcess(options);
-}
-
-int statusOf(const ProcessResult& run) {
-  return run.status && run.status->exited ? run.status->code : -1;
-}
-
-void expectRun(const std::vector<std::string>& args, const std::string& input, int status,
-               const std::string& out, const std::string& err) {
-  std::string command = "dmcal";
-  for (const std::string& arg : args) command += " " + arg;
-  SCOPED_TRACE(command);
-  const ProcessResult run = dmcal(args, input);
-  EXPECT_EQ(statusOf(run), status);
-  EXPECT_EQ(run.out, out);
-  EXPECT_EQ(run.err, err);
-}
 
 constexpr const char* kTable145 =
     "         接收RX=  145 MHz                 发射TX= 145.6  MHz\n"
@@ -200,13 +178,7 @@ TEST(Workbench, ChangeOfAPairToItselfChangesNothing) {
   }
 }
 
-struct ErrorCase {
-  std::vector<std::string> args;
-  std::string input;
-  int status;
-  std::string out;
-  std::string err;
-};
+using ErrorCase = RunCase;
 
 TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
   const std::string tryHelp = "Try 'dmcal --help' for more information.\n";
@@ -223,7 +195,8 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format 'xml' (one of table, bits, csv, json, svg, pdf, png)\n" + tryHelp},
+       "dmcal: invalid format 'xml' (one of table, bits, csv, json, chirp, svg, pdf, png)\n" +
+           tryHelp},
       {{"145"}, "", 2, "", "dmcal: expected RX TX (two frequencies in MHz)\n" + tryHelp},
       // --help as an option's argument, after "--", or given an argument is no answer.
       {{"--list", "--help"}, "", 2, "", "dmcal: --help: No such file or directory\n"},
@@ -231,7 +204,8 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format '--help' (one of table, bits, csv, json, svg, pdf, png)\n" + tryHelp},
+       "dmcal: invalid format '--help' (one of table, bits, csv, json, chirp, svg, pdf, png)\n" +
+           tryHelp},
       {{"--", "--help", "145"}, "", 2, "", "dmcal: RX '--help': not a number\n" + tryHelp},
       {{"--help=x"}, "", 2, "", "dmcal: option '--help' doesn't allow an argument\n" + tryHelp},
       {{"--list", "-", "145"},

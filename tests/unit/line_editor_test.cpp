@@ -11,6 +11,7 @@
 #include "console/output/console_output.h"
 #include "console/platform/keyboard/keyboard_handler.h"
 #include "support/console_fixture.h"
+#include "support/report_text.h"
 
 namespace dmcal::test {
 namespace {
@@ -341,7 +342,7 @@ TEST(LineEditor, CtrlCWritesBreakRightAfterTheText) {
     openAfterPrompt();
     EXPECT_EQ(runUntilEnd(keys, console), 0);
     EXPECT_EQ(console.row(1), "? 145*Break*");
-    EXPECT_EQ(console.row(2), "Hit any key to return to system");
+    EXPECT_EQ(console.row(2), kHitAnyKey);
     EXPECT_FALSE(console.state.out.lineOpen);
   }
 }
