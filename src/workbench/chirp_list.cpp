@@ -271,8 +271,7 @@ void ChirpReader::channelOf(ChirpRow& row) {
   if (extras.txOff && row.input.error.empty()) {
     std::string warning;
     if (!extras.location.empty()) warning = "location " + printable(extras.location) + ": ";
-    row.input.warnings.push_back(warning +
-                                 "Duplex off: the channel does not transmit, no TX pattern");
+    row.input.warnings.push_back(warning + "Duplex off, no TX pattern");
   }
 }
 
