@@ -246,5 +246,48 @@ TEST(TerminalOfAnotherSession, IsTheScreenAndCtrlZIsAKey) {
   EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
 }
 
+// `dmcal < in > /dev/full &` with `stty tostop`: the report on standard error, the terminal, is
+// written from the background; the job never stops on it.
+TEST(InTheBackground, TheRunNeverStopsOnTheTerminal) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("in");
+  std::ofstream(input, std::ios::binary) << "145\r\n145.6\r\n";
+  PtyOptions options = terminalRun();
+  options.path = "/bin/sh";
+  options.args = {"-c",
+                  "set -m; stty tostop; \"$0\" < \"$1\" > /dev/full & wait $!; echo \"status $?\"",
+                  DMCAL_BINARY, input};
+  PtySession session(options);
+  ASSERT_TRUE(session.waitForText("status ")) << "the job stopped: " << session.screenText();
+  EXPECT_NE(session.screenText().find("Disk full in line 2 of module DMCAL"), std::string::npos)
+      << session.screenText();
+  EXPECT_NE(session.screenText().find("status 1"), std::string::npos) << session.screenText();
+}
+
+// `ulimit -n 4` at a terminal: no descriptors are left for the wake-up pipes. The run goes on
+// without them: it ends by itself without waiting for one more key, and SIGTERM still puts the
+// terminal back.
+TEST(NoDescriptorsLeft, TheRunGoesOnAndEveryEndRestoresTheTerminal) {
+  for (const bool terminate : {false, true}) {
+    SCOPED_TRACE(terminate ? "SIGTERM" : "to its end");
+    PtyOptions options = terminalRun();
+    options.path = "/bin/sh";
+    // Descriptor 3 free (whatever the test's runner left open there): the loader and the
+    // terminal's entry still open their files one at a time; no pipe's pair fits.
+    options.args = {"-c", "exec 3>&- && ulimit -n 4 && exec \"$0\"", DMCAL_BINARY};
+    PtySession session(options);
+    ASSERT_TRUE(session.waitFor([](const PtySession& s) { return s.rowText(12) == "?"; }));
+    if (terminate) {
+      session.signal(SIGTERM);
+    } else {
+      session.send("145\r145.6\r");
+    }
+    const auto status = session.waitExit();
+    ASSERT_TRUE(status) << "the run waits for a key at its end";
+    EXPECT_EQ(*status, terminate ? ExitStatus::bySignal(SIGTERM) : ExitStatus::withCode(0));
+    EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
+  }
+}
+
 }  // namespace
 }  // namespace dmcal::test

@@ -191,6 +191,7 @@ void KeyDecoder::expire(Clock::time_point now, std::vector<Key>& keys) {
       if (parameters_.empty()) keys.push_back(*altKey('O'));
       break;
     case State::utf8:
+    case State::gb:
       keys.push_back(Key::extended(scan::unencodable));
       break;
     default:
@@ -229,6 +230,9 @@ void KeyDecoder::decode(std::uint8_t b, Clock::time_point now, std::vector<Key>&
     case State::utf8:
       utf8(b, now, keys);
       break;
+    case State::gb:
+      gb(b, now, keys);
+      break;
     default:
       csi(b, now, keys);
       break;
@@ -243,8 +247,12 @@ void KeyDecoder::ground(std::uint8_t b, Clock::time_point now, std::vector<Key>&
     keys.push_back(Key::extended(scan::ctrl2));  // Ctrl+2, Ctrl+@, Ctrl+Space
   } else if (b == 0x7F) {
     keys.push_back(Key::character(0x08));  // the terminal's Backspace is the PC's 08
-  } else if (b < 0x80 || family_ == CharsetFamily::gb) {
+  } else if (b < 0x80) {
     keys.push_back(Key::character(b));
+  } else if (family_ == CharsetFamily::gb) {
+    pendingUtf8_.assign(1, static_cast<char>(b));
+    utf8Length_ = 2;
+    wait(State::gb, now, kSequenceTimeout);
   } else if (const int length = utf8SequenceLength(b); length == 0) {
     keys.push_back(Key::extended(scan::unencodable));
   } else {
@@ -335,16 +343,61 @@ void KeyDecoder::ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& ke
   }
 }
 
+// A multi-byte character broke off: it is one refused key, and `b` is read afresh.
+void KeyDecoder::breakOff(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
+  keys.push_back(Key::extended(scan::unencodable));
+  toGround();
+  ground(b, now, keys);
+}
+
 void KeyDecoder::utf8(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
   if ((b & 0xC0) != 0x80) {
-    keys.push_back(Key::extended(scan::unencodable));  // the character broke off
-    toGround();
-    ground(b, now, keys);
-    return;
+    return breakOff(b, now, keys);
   }
   pendingUtf8_.push_back(static_cast<char>(b));
   if (pendingUtf8_.size() < utf8Length_) return;
   enterCharacter(pendingUtf8_, keys);
+  toGround();
+}
+
+namespace {
+
+bool inRange(std::uint8_t b, std::uint8_t first, std::uint8_t last) {
+  return b >= first && b <= last;
+}
+
+// The byte at `position` of a character of a GB locale (GBK, GB18030) whose first byte is
+// `lead`: a pair ends with 40-7E or 80-FE; a four-byte character has a digit in its second and
+// fourth bytes and 81-FE in its third.
+bool continuesGb(std::uint8_t lead, std::size_t position, std::uint8_t b, std::size_t& length) {
+  if (!inRange(lead, 0x81, 0xFE)) return false;
+  if (position == 1) {
+    length = inRange(b, 0x30, 0x39) ? 4 : 2;
+    return length == 4 || (inRange(b, 0x40, 0xFE) && b != 0x7F);
+  }
+  return position == 2 ? inRange(b, 0x81, 0xFE) : inRange(b, 0x30, 0x39);
+}
+
+}  // namespace
+
+// A character of a GB locale is entered only as the GB2312 pair it is (first byte A1-F7, second
+// A1-FE): any other (a GBK extension, a four-byte GB18030 character) cannot be held by the
+// screen's character set and is refused whole, as for UTF-8, so that none of its bytes (the
+// digits of a four-byte one above all) enters the line.
+void KeyDecoder::gb(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
+  const auto lead = static_cast<std::uint8_t>(pendingUtf8_[0]);
+  if (!continuesGb(lead, pendingUtf8_.size(), b, utf8Length_)) {
+    return breakOff(b, now, keys);
+  }
+  pendingUtf8_.push_back(static_cast<char>(b));
+  if (pendingUtf8_.size() < utf8Length_) return;
+  const auto trail = static_cast<std::uint8_t>(pendingUtf8_[1]);
+  if (utf8Length_ == 2 && inRange(lead, 0xA1, 0xF7) && inRange(trail, 0xA1, 0xFE)) {
+    keys.push_back(Key::character(lead));
+    keys.push_back(Key::character(trail));
+  } else {
+    keys.push_back(Key::extended(scan::unencodable));
+  }
   toGround();
 }
 

@@ -100,6 +100,13 @@ void TerminalMirror::appendCursor(const ScreenGrid& grid, const MirrorGeometry& 
   MirrorPainter painter(codes_, grid, geometry, encoder_, shown_, out);
   painter.moveTo(std::clamp(grid.cursorRow, 1, geometry.rows),
                  std::clamp(grid.cursorColumn, 1, geometry.columns));
+  // The run ends below the last row the terminal shows (its window shrank during the run): a
+  // line feed there scrolls the terminal once, so that the shell's prompt comes on a line of its
+  // own below the run's last text instead of over it.
+  if (lastFrame_ && grid.cursorRow > geometry.rows) {
+    lastFrame_ = false;
+    out += "\r\n";
+  }
   codes_.cursorAfterMove(shape, cursor_, out);
 }
 

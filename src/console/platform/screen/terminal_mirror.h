@@ -7,7 +7,7 @@
 // and before it ends, render() appends the bytes that bring the terminal from what it last
 // showed to the grid; the caller sends them with one write.
 //
-// The sequences come from the terminal's description (terminal_description.h: its terminfo
+// The sequences come from the terminal's description (terminal_codes.h: its terminfo
 // entry, or the xterm-compatible set when TERM is unset or unknown), by capability name; the
 // bytes in brackets are the xterm-compatible ones (ESC = 1B, CSI = ESC [; r, c, n, t, b decimal,
 // left out where they are 1):
@@ -69,6 +69,9 @@ class TerminalMirror {
   // The terminal's size; until set, the terminal is taken to be as large as the grid. A change
   // means a full redraw.
   void setVisibleSize(int rows, int columns);
+  // The next frame is the run's last: a cursor below the rows the terminal shows gets a line of
+  // its own, the terminal scrolled once for it.
+  void lastFrame() { lastFrame_ = true; }
 
   // The next render redraws everything (after a resize, after the program was resumed).
   void invalidate();
@@ -95,6 +98,7 @@ class TerminalMirror {
   int terminalRows_ = 0;  // 0: as large as the grid
   int terminalColumns_ = 0;
   CursorLook cursor_;
+  bool lastFrame_ = false;
 };
 
 }  // namespace dmcal
