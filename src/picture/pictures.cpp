@@ -28,7 +28,7 @@ Pictures::~Pictures() = default;
 
 bool Pictures::begin(const workbench::Request& request, workbench::Sink& err) {
   request_ = request;
-  if (request.form == workbench::Form::list) {
+  if (request.listFile) {
     err.write("dmcal: a list's picture is not drawn yet\n");
     return false;
   }

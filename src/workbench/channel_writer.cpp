@@ -6,6 +6,22 @@
 
 namespace dmcal::workbench {
 
+// ---- JSON records ---------------------------------------------------------------------------
+
+void JsonRecords::before(std::string& line) {
+  if (array_) line += first_ ? "\n" : ",\n";
+  first_ = false;
+}
+
+void JsonRecords::after(std::string& line) const {
+  if (!array_) line += '\n';
+}
+
+std::string_view JsonRecords::closing() const {
+  if (!array_) return {};
+  return first_ ? "]\n" : "\n]\n";
+}
+
 // ---- Channels in every format ---------------------------------------------------------------
 
 namespace {
@@ -14,19 +30,24 @@ constexpr std::string_view kCsvHeader =
     "rx_mhz,tx_mhz,rx_code,tx_code,rx_bits,tx_bits,rx_diodes,tx_diodes";
 constexpr std::size_t kNumberColumn = 14;  // the longest number text is 13 bytes
 
-// A CSV field's separator and value.
-void appendCsv(std::string& line, const std::string& value) {
-  line += ',';
-  line += value;
-}
-
 }  // namespace
 
-ChannelWriter::ChannelWriter(Sink& out, ChannelLayout layout) : out_(out), layout_(layout) {}
+void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText) {
+  const std::size_t start = line.size();
+  localeText.appendShown(line, label);
+  if (line.find_first_of(",\"", start) == std::string::npos) return;
+  const std::string shown = line.substr(start);
+  line.resize(start);
+  appendCsvField(line, shown);
+}
+
+ChannelWriter::ChannelWriter(Sink& out, ChannelLayout layout, LocaleText& localeText)
+    : out_(out), layout_(layout), localeText_(localeText), records_(layout.format, layout.array) {}
 
 void ChannelWriter::begin() {
   switch (layout_.format) {
     case Format::table:
+      if (!layout_.header) return;
       line_ = "RX MHz";
       padTo(line_, kNumberColumn);
       line_ += "TX MHz";
@@ -34,16 +55,18 @@ void ChannelWriter::begin() {
       line_ += "RX bits 15..1   TX bits 15..1";
       if (layout_.labels) line_ += "   label";
       out_.write(line_ += '\n');
-      break;
+      return;
     case Format::csv:
-      out_.write(kCsvHeader);
-      out_.write(layout_.labels ? ",label\n" : "\n");
-      break;
+      if (!layout_.header) return;
+      line_ = kCsvHeader;
+      out_.write(line_ += layout_.labels ? ",label\n" : "\n");
+      return;
     case Format::json:
-      if (layout_.jsonArray) out_.write("[");
-      break;
+    case Format::jsonl:
+      if (!records_.opening().empty()) out_.write(records_.opening());
+      return;
     case Format::bits:
-      break;
+      return;
   }
 }
 
@@ -56,26 +79,28 @@ void ChannelWriter::write(const DiodeResult& result, std::string_view label) {
     case Format::csv:
       return writeCsvRow(result, label);
     case Format::json:
+    case Format::jsonl:
       return writeJson(result, label);
   }
 }
 
 void ChannelWriter::end() {
-  if (layout_.format != Format::json || !layout_.jsonArray) return;
-  out_.write(first_ ? "]\n" : "\n]\n");
+  const std::string_view closing = records_.closing();
+  if (!closing.empty()) out_.write(closing);
 }
 
 void ChannelWriter::writeTableRow(const DiodeResult& result, std::string_view label) {
-  line_ = screenNumber(result.rx.heading);
+  line_.clear();
+  appendNumber(line_, result.rx.heading);
   padTo(line_, kNumberColumn);
-  line_ += screenNumber(result.tx.heading);
+  appendNumber(line_, result.tx.heading);
   padTo(line_, 2 * kNumberColumn);
   appendBits(line_, result.rx.pattern);
   line_ += ' ';
   appendBits(line_, result.tx.pattern);
   if (layout_.labels) {
     line_ += "   ";
-    appendPrintable(line_, label, layout_.utf8Labels);
+    localeText_.appendShown(line_, label);
   }
   trimRight(line_);
   out_.write(line_ += '\n');
@@ -90,38 +115,35 @@ void ChannelWriter::writeBitsRow(const DiodeResult& result) {
 }
 
 void ChannelWriter::writeCsvRow(const DiodeResult& result, std::string_view label) {
-  line_ = dataNumber(screenValue(result.rx.heading));
-  appendCsv(line_, dataNumber(screenValue(result.tx.heading)));
-  appendCsv(line_, dataNumber(result.rx.code));
-  appendCsv(line_, dataNumber(result.tx.code));
-  appendCsv(line_, bitsText(result.rx.pattern));
-  appendCsv(line_, bitsText(result.tx.pattern));
-  appendCsv(line_, diodePositions(result.rx.pattern));
-  appendCsv(line_, diodePositions(result.tx.pattern));
-  if (layout_.labels) {
-    line_ += ',';
-    appendCsvField(line_, label);
-  }
+  line_.clear();
+  appendNumber(line_, result.rx.heading);
+  appendNumber(line_ += ',', result.tx.heading);
+  appendCode(line_ += ',', result.rx.code);
+  appendCode(line_ += ',', result.tx.code);
+  appendBits(line_ += ',', result.rx.pattern);
+  appendBits(line_ += ',', result.tx.pattern);
+  appendPositions(line_ += ',', diodeBits(result.rx.pattern));
+  appendPositions(line_ += ',', diodeBits(result.tx.pattern));
+  if (layout_.labels) appendCsvLabel(line_ += ',', label, localeText_);
   out_.write(line_ += '\n');
 }
 
 void ChannelWriter::writeJson(const DiodeResult& result, std::string_view label) {
   line_.clear();
-  if (layout_.jsonArray) line_ += first_ ? "\n" : ",\n";
+  records_.before(line_);
   JsonObject record(line_);
-  appendJsonNumber(record.member("rx_mhz"), screenValue(result.rx.heading));
-  appendJsonNumber(record.member("tx_mhz"), screenValue(result.tx.heading));
-  appendJsonCode(record.member("rx_code"), result.rx.code);
-  appendJsonCode(record.member("tx_code"), result.tx.code);
+  appendNumber(record.member("rx_mhz"), result.rx.heading);
+  appendNumber(record.member("tx_mhz"), result.tx.heading);
+  appendCode(record.member("rx_code"), result.rx.code);
+  appendCode(record.member("tx_code"), result.tx.code);
   appendJsonBits(record.member("rx_bits"), result.rx.pattern);
   appendJsonBits(record.member("tx_bits"), result.tx.pattern);
   appendJsonPositions(record.member("rx_diodes"), diodeBits(result.rx.pattern));
   appendJsonPositions(record.member("tx_diodes"), diodeBits(result.tx.pattern));
-  if (layout_.labels) appendJsonString(record.member("label"), label);
+  if (layout_.labels) localeText_.appendJson(record.member("label"), label);
   record.end();
-  if (!layout_.jsonArray) line_ += '\n';
+  records_.after(line_);
   out_.write(line_);
-  first_ = false;
 }
 
 // ---- The pair's table -----------------------------------------------------------------------

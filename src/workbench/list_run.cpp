@@ -1,6 +1,7 @@
 #include "workbench/list_run.h"
 
 #include <string>
+#include <vector>
 
 #include "workbench/frequency.h"
 #include "workbench/locale_text.h"
@@ -48,59 +49,129 @@ class Reporter {
   std::string text_;
 };
 
+// The operands each form reads from a line, and how a short line is reported.
+struct LineShape {
+  std::size_t fields;
+  const char* usage;
+};
+
+LineShape shapeOf(Form form) {
+  switch (form) {
+    case Form::pair:
+      return {2, "expected RX TX [label]"};
+    case Form::decode:
+      return {2, "expected RXBITS TXBITS [label]"};
+    case Form::change:
+      return {4, "expected OLDRX OLDTX NEWRX NEWTX [label]"};
+  }
+  return {0, ""};
+}
+
 // One list from its first line to its last.
 class ListRun {
  public:
-  ListRun(std::string_view name, ChannelRows& rows, Sink& err)
-      : reporter_(name, err), writer_(rows) {}
+  ListRun(std::string_view name, Form form, ListOutput output, Sink& err, bool quiet)
+      : reporter_(name, err), form_(form), output_(output), quiet_(quiet) {}
 
   ListSummary run(ByteSource& source) {
     LineReader reader(source);
-    writer_.begin();
     Line line;
-    for (long number = 1; reader.next(line); ++number) take(number, line);
+    long number = 1;
+    for (; reader.next(line); ++number) {
+      if (number == 1) begin();
+      take(number, line);
+    }
     summary_.readError = reader.error();
-    writer_.end();
+    summary_.unreadable = number == 1 && summary_.readError != 0;
+    if (summary_.unreadable) return summary_;
+    if (number == 1) begin();
+    end();
     return summary_;
   }
 
  private:
+  void begin() { output_.channels ? output_.channels->begin() : output_.changes->begin(); }
+  void end() { output_.channels ? output_.channels->end() : output_.changes->end(); }
+
   void take(long number, const Line& line) {
     if (line.tooLong) {
-      return bad(number, "line longer than " + std::to_string(LineReader::kMaxLine) + " bytes");
+      if (line.lead == 0 || line.lead == '#') return;  // blank or comment, of any length
+      return bad(number, {"line longer than " + std::to_string(LineReader::kMaxLine) + " bytes"});
     }
     std::string_view rest = line.text;
-    const std::string_view rx = takeField(rest);
-    if (rx.empty() || rx.front() == '#') return;  // blank or comment
-    const std::string_view tx = takeField(rest);
-    if (tx.empty()) return bad(number, "expected RX TX [label]");
-    const ChannelInput channel = channelFrom(rx, tx);
-    if (!channel.error.empty()) return bad(number, channel.error);
-    for (const std::string& warning : channel.warnings) reporter_.report(number, warning);
-    writer_.write(channel, trimmed(rest));
+    std::string_view fields[4];
+    fields[0] = takeField(rest);
+    if (fields[0].empty() || fields[0].front() == '#') return;  // blank or comment
+    const LineShape shape = shapeOf(form_);
+    for (std::size_t i = 1; i < shape.fields; ++i) {
+      fields[i] = takeField(rest);
+      if (fields[i].empty()) return bad(number, {shape.usage});
+    }
+    const std::string_view label = trimmed(rest);
+    switch (form_) {
+      case Form::pair:
+        return pair(number, fields, label);
+      case Form::decode:
+        return decode(number, fields, label);
+      case Form::change:
+        return change(number, fields, label);
+    }
+  }
+
+  void pair(long number, const std::string_view* fields, std::string_view label) {
+    const ChannelInput channel = channelFrom(fields[0], fields[1]);
+    if (!channel.errors.empty()) return bad(number, channel.errors);
+    warn(number, channel.warnings);
+    output_.channels->write(channel, label);
     ++summary_.channels;
   }
 
-  void bad(long number, std::string_view message) {
+  void decode(long number, const std::string_view* fields, std::string_view label) {
+    const auto rx = patternNamed(fields[0]), tx = patternNamed(fields[1]);
+    if (!rx || !tx) return bad(number, patternErrors(fields[0], fields[1]));
+    for (const ChannelInput& channel : decodedChannels(*rx, *tx)) {
+      output_.channels->write(channel, label);
+    }
+    ++summary_.channels;
+  }
+
+  void change(long number, const std::string_view* fields, std::string_view label) {
+    const ChannelInput from = channelFrom(fields[0], fields[1], "old RX", "old TX");
+    const ChannelInput to = channelFrom(fields[2], fields[3], "new RX", "new TX");
+    if (!from.errors.empty() || !to.errors.empty()) {
+      std::vector<std::string> errors = from.errors;
+      errors.insert(errors.end(), to.errors.begin(), to.errors.end());
+      return bad(number, errors);
+    }
+    warn(number, from.warnings);
+    warn(number, to.warnings);
+    output_.changes->write(from.result, to.result, label);
+    ++summary_.channels;
+  }
+
+  void bad(long number, const std::vector<std::string>& errors) {
     ++summary_.badLines;
-    reporter_.report(number, message);
+    for (const std::string& error : errors) reporter_.report(number, error);
+  }
+
+  void warn(long number, const std::vector<std::string>& warnings) {
+    summary_.warnings += static_cast<long>(warnings.size());
+    if (quiet_) return;
+    for (const std::string& warning : warnings) reporter_.report(number, warning);
   }
 
   Reporter reporter_;
-  ChannelRows& writer_;
+  Form form_;
+  ListOutput output_;
+  bool quiet_;
   ListSummary summary_;
 };
 
 }  // namespace
 
-ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
-                    ChannelLayout layout) {
-  ChannelWriter writer(out, layout);
-  return runList(source, name, writer, err);
-}
-
-ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err) {
-  return ListRun(name, rows, err).run(source);
+ListSummary runList(ByteSource& source, std::string_view name, Form form, ListOutput output,
+                    Sink& err, bool quiet) {
+  return ListRun(name, form, output, err, quiet).run(source);
 }
 
 }  // namespace dmcal::workbench
