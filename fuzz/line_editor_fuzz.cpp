@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "calc/main_program.h"
+#include "console/errors/errors.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/lineedit/line_editor.h"
 #include "console/output/screen_writer.h"
@@ -192,7 +193,7 @@ void runOne(const std::uint8_t* data, std::size_t size) {
   try {
     runLines(rt, host, setup);
   } catch (const RunEnded& end) {
-    check(end.status == 0);
+    check(end.status == 0 || end.status == kReportedErrorStatus);  // END, a break, or a report
     check(!rt.out.lineOpen);
   } catch (const ReachedTermination&) {
     check(!rt.out.lineOpen);

@@ -4,7 +4,7 @@
 // no control byte).
 //
 // Input: one set-up byte, then the list.
-//   bits 0-2  format: table, bits, csv, json, jsonl (the rest of 0-7 taken modulo 5)
+//   bits 0-2  format: table, bits, csv, json, jsonl, chirp (6 and 7 taken modulo 6)
 //   bit  3    the labels' character set: UTF-8, or GB18030
 //   bits 4-7  the most bytes one read hands over (1 to 16, times 97), so that lines cross the
 //             reader's buffer at every place
@@ -121,6 +121,9 @@ void checkOutput(Format format, const std::string& out, long channels) {
         rest.remove_prefix(lf + 1);
       }
       break;
+    case Format::chirp:
+      check(lines >= channels + 1);
+      break;
   }
 }
 
@@ -130,7 +133,7 @@ void checkOutput(Format format, const std::string& out, long channels) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dmcal::workbench;
   if (size == 0) return 0;
-  const auto format = static_cast<Format>((data[0] & 7) % 5);
+  const auto format = static_cast<Format>((data[0] & 7) % 6);
   LocaleText localeText(dmcal::charsetOfCodeset(data[0] & 8 ? "GB18030" : "UTF-8"));
   const std::size_t chunk = ((data[0] >> 4) + 1) * 97;
   const std::string_view list(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -138,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringSink out, err;
   ChannelWriter writer(out, {format, true, true, true}, localeText);
   const ListSummary summary =
-      runList(source, "fuzz", Form::pair, {.channels = &writer}, err, false);
+      runList(source, "fuzz", {.channels = &writer}, err, {Form::pair, ListFormat::plain, false});
   const Expected expected = expectedOf(list);
   check(summary.readError == 0);
   check(summary.channels + summary.badLines == expected.channelLines);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calc/main_program.h"
+#include "console/errors/errors.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/runtime.h"
 #include "support/memory_platform.h"
@@ -85,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!setup.keyboard) failRun("waited for a key with no keyboard");
     status = 0;
   }
-  if (status != 0) failRun("status " + std::to_string(status));
+  // END or a break (0), or an error report (every input may end in one).
+  if (status != 0 && status != dmcal::kReportedErrorStatus)
+    failRun("status " + std::to_string(status));
   if (!host.stderrBytes.empty()) failRun("wrote to standard error");
   if (setup.consoleOut) {
     checkScreen(state, host);

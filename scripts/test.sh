@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds dmcal twice (optimised, then with AddressSanitizer and UndefinedBehaviorSanitizer), with
-# warnings as errors, and runs every test in both builds; checks the optimised build's Debian
-# package and manual page; builds the fuzz targets with clang and runs each briefly. Installs the
-# Debian packages the build and tests need when they are missing.
+# warnings as errors, and runs every test in both builds, the optimised build's tests a second
+# time in a plain environment; checks the optimised build's Debian package and manual page;
+# builds the fuzz targets with clang and runs each briefly. Installs the Debian packages the
+# build and tests need when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,17 +28,33 @@ clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | h
 install_missing "libclang-rt-$clang_major-dev"
 
 jobs=$(nproc)
+# The tests mostly wait on the program they run (a terminal's screen, a process's end), so more
+# of them run at once than there are cores.
+test_jobs=$((jobs * 2))
+# Runs a build's tests, with the environment given before the command (if any), and adds the
+# number that passed.
+tests_of() {
+  local dir=$1 log=$2
+  shift 2
+  (cd "$dir" && "$@" ctest --output-on-failure -j "$test_jobs") | tee "$log"
+  passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")))
+}
 run() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DDMCAL_WERROR=ON -DDMCAL_BENCH=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs") | tee "$dir/ctest.log"
-  passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir/ctest.log")))
+  tests_of "$dir" "$dir/ctest.log"
 }
 passed=0
 
 run build-release -DCMAKE_BUILD_TYPE=Release
+# The tests again in an environment unlike a developer's: a terminal without cursor addressing,
+# a scratch directory of its own, the C locale. No test may depend on the caller's environment.
+scratch=$(mktemp -d "$PWD/build-release/scratch.XXXXXX")
+tests_of build-release build-release/ctest-plain-environment.log \
+  env -u LC_ALL -u LC_CTYPE TERM=dumb TMPDIR="$scratch" LANG=C
+rm -rf "$scratch"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
 
@@ -72,6 +89,5 @@ check "dmcal --version and a picture unpacked from the package" unpacked_version
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
   -DDMCAL_WERROR=ON -DDMCAL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
-(cd build-fuzz && ctest --output-on-failure) | tee build-fuzz/ctest.log
-passed=$((passed + $(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' build-fuzz/ctest.log)))
+tests_of build-fuzz build-fuzz/ctest.log
 echo "all: $passed passed, 0 failed"

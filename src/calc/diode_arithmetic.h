@@ -26,7 +26,7 @@ StoredSingle roundToSingle(double value);
 // pattern of the channel 10 kHz lower.
 StoredSingle roundToCode(double value);
 
-// Expression steps run in double; see single_store.h for why one rounding at the store suffices.
+// Expression steps run in double; main_program.cpp says why one rounding at the store suffices.
 constexpr double scaledExpression(float frequency) {  // statements 25, 26: MHz to 10 kHz units
   return static_cast<double>(frequency) * 100.0;
 }

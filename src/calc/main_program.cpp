@@ -3,10 +3,14 @@
 // program's code position, so that a failure is reported for the statement it happened in.
 #include "calc/main_program.h"
 
-#include "calc/code_positions.h"
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "calc/diode_arithmetic.h"
-#include "calc/single_store.h"
 #include "calc/texts.h"
+#include "console/errors/errors.h"
+#include "console/errors/module_header.h"
 #include "console/input/numeric_input.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/output/console_output.h"
@@ -14,6 +18,65 @@
 
 namespace dmcal {
 namespace {
+
+// ---- The statement table ----
+// Where each statement starts in the main program's code. Positions grow in code order; every
+// action of a statement lies after its start and before the next statement's, so the statement
+// lookup of a report finds the statement whose action failed.
+
+// The statements in the order their code stands.
+constexpr std::array<std::uint16_t, 45> kStatementOrder = {
+    1,  2,  3,  4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  15,  20,
+    21, 22, 23, 24,  25,  26,  40,  45,  50,  51,  52,  54,  55,  60,  70,
+    75, 80, 90, 100, 110, 120, 130, 135, 136, 140, 150, 151, 155, 157, 160};
+
+constexpr std::uint16_t kCodeBase = 0x0030;
+// Room for the actions of the longest statement (the table row makes 24 calls).
+constexpr std::uint16_t kStatementSpan = 0x40;
+
+constexpr std::uint16_t statementStart(std::uint16_t number) {
+  for (std::size_t i = 0; i < kStatementOrder.size(); ++i) {
+    if (kStatementOrder[i] == number)
+      return static_cast<std::uint16_t>(kCodeBase + i * kStatementSpan);
+  }
+  return 0;
+}
+
+// One entry per statement and the closing entry of position 0.
+constexpr std::array<StatementEntry, kStatementOrder.size() + 1> makeStatementTable() {
+  std::array<StatementEntry, kStatementOrder.size() + 1> table{};
+  for (std::size_t i = 0; i < kStatementOrder.size(); ++i) {
+    table[i] = StatementEntry{statementStart(kStatementOrder[i]), kStatementOrder[i]};
+  }
+  return table;
+}
+
+constexpr auto kStatementTable = makeStatementTable();
+
+// ---- Stores into a Single ----
+// Expression steps run in double; for the operations of this program (one add, subtract,
+// multiply or divide between Singles, then an exact scaling) a double intermediate rounded once
+// to float gives the float nearest the exact value, because 53 >= 2 * 24 + 2 makes the double
+// rounding innocuous.
+
+float raiseOnFault(StoredSingle stored) {
+  if (stored.fault) raiseArithmeticFault(stored.fault);
+  return stored.value;
+}
+
+// Rounds `value` to the nearest float, ties to even. A magnitude that rounds beyond the largest
+// float raises the arithmetic unit's overflow fault in the running statement.
+float storeSingle(double value) {
+  return raiseOnFault(roundToSingle(value));
+}
+
+// The diode code as stored: the value rounded to the nearest whole number, halves away from
+// zero, then stored as above.
+float storeCode(double value) {
+  return raiseOnFault(roundToCode(value));
+}
+
+// ---- The program ----
 
 using namespace texts;
 constexpr ItemEnding stay = ItemEnding::stay;

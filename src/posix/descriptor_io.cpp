@@ -74,17 +74,19 @@ IoResult afterWait(Wait wait, std::size_t count) {
 
 }  // namespace
 
+// Each call waits first, on the descriptor and the break latch together, and is made only once
+// the descriptor is ready: a break that comes before the call is seen by that wait, and one that
+// comes during it interrupts the call (EINTR) where a signal brought it.
 IoResult readSome(int fd, void* into, std::size_t size, WaitPolicy policy) {
   for (;;) {
     if (policy.breakable && breakRaised()) return {Outcome::broken};
+    const Wait wait = waitFor(fd, POLLIN, policy);
+    if (wait != Wait::ready) return afterWait(wait, 0);
     const ssize_t n = systemCalls().read(fd, into, size);
     if (n > 0) return {Outcome::done, static_cast<std::size_t>(n)};
     if (n == 0) return {Outcome::end};
     const int error = errno;
-    if (error == EINTR) continue;
-    if (!tryAgain(error)) return {Outcome::failed, 0, error};
-    const Wait wait = waitFor(fd, POLLIN, policy);
-    if (wait != Wait::ready) return afterWait(wait, 0);
+    if (error != EINTR && !tryAgain(error)) return {Outcome::failed, 0, error};
   }
 }
 
@@ -92,6 +94,8 @@ IoResult writeAll(int fd, const void* bytes, std::size_t size, WaitPolicy policy
   const auto* next = static_cast<const std::uint8_t*>(bytes);
   std::size_t written = 0;
   while (written < size) {
+    const Wait wait = waitFor(fd, POLLOUT, policy);
+    if (wait != Wait::ready) return afterWait(wait, written);
     const ssize_t n = systemCalls().write(fd, next + written, size - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
@@ -99,10 +103,7 @@ IoResult writeAll(int fd, const void* bytes, std::size_t size, WaitPolicy policy
     }
     if (n == 0) return {Outcome::failed, written, EIO};
     const int error = errno;
-    if (error == EINTR && !(policy.breakable && breakRaised())) continue;
     if (error != EINTR && !tryAgain(error)) return {Outcome::failed, written, error};
-    const Wait wait = waitFor(fd, POLLOUT, policy);
-    if (wait != Wait::ready) return afterWait(wait, written);
   }
   return {Outcome::done, written};
 }

@@ -1,4 +1,5 @@
 // Reading, writing and waiting on a descriptor, with one policy for the whole program:
+// - every read and write waits for its descriptor first, so that a break ends any wait;
 // - an interruption by a signal (EINTR) is retried, unless a break has been raised;
 // - "try again" (EAGAIN) on a non-blocking descriptor is waited on with poll, never a failure;
 // - a wait ends when the descriptor is ready, when a break is raised, or after its limit;

@@ -145,10 +145,16 @@ void appendSideJson(std::string& out, const DiodeSide& from, const DiodeSide& to
 }  // namespace
 
 ChangeWriter::ChangeWriter(Sink& out, ChannelLayout layout, LocaleText& localeText)
-    : out_(out), layout_(layout), localeText_(localeText), records_(layout.format, layout.array) {}
+    : out_(out),
+      layout_(layout),
+      localeText_(localeText),
+      records_(layout.format, layout.array),
+      rows_(out, {Format::chirp, true, true, true, false}, localeText) {}
 
 void ChangeWriter::begin() {
-  if (layout_.format == Format::csv && layout_.header) {
+  if (layout_.format == Format::chirp) {
+    rows_.begin();
+  } else if (layout_.format == Format::csv && layout_.header) {
     text_ = kCsvHeader;
     out_.write(text_ += layout_.labels ? ",label\n" : "\n");
   } else if (!records_.opening().empty()) {
@@ -165,12 +171,17 @@ void ChangeWriter::write(const DiodeResult& from, const DiodeResult& to, std::st
     case Format::json:
     case Format::jsonl:
       return writeJson(from, to, label);
+    case Format::chirp:
+      // The two channels as rows a programming tool loads, named for where they stand.
+      rows_.write(from, "old");
+      return rows_.write(to, "new");
     case Format::bits:
       return;  // refused by the options
   }
 }
 
 void ChangeWriter::end() {
+  if (layout_.format == Format::chirp) return rows_.end();
   const std::string_view closing = records_.closing();
   if (!closing.empty()) out_.write(closing);
 }

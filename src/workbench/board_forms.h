@@ -39,6 +39,7 @@ class ChangeWriter {
   void begin();
   void write(const DiodeResult& from, const DiodeResult& to, std::string_view label = {});
   void end();
+  bool failed() const { return out_.failed(); }
 
  private:
   void writeTable(const DiodeResult& from, const DiodeResult& to, std::string_view label);
@@ -49,6 +50,7 @@ class ChangeWriter {
   ChannelLayout layout_;
   LocaleText& localeText_;
   JsonRecords records_;
+  ChannelWriter rows_;  // -f chirp: both channels as rows
   bool first_ = true;
   std::string text_;
 };

@@ -143,6 +143,10 @@ std::string numberText(float value) {
   return text;
 }
 
+double screenValue(float value) {
+  return std::strtod(numberText(value).c_str(), nullptr);
+}
+
 void appendCode(std::string& out, float code) {
   char buffer[32];
   const auto end =

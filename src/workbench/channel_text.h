@@ -32,6 +32,8 @@ std::string screenNumber(float value);
 // with an exponent ("1.5e+12", "1e-05"); a valid JSON number either way.
 void appendNumber(std::string& out, float value);
 std::string numberText(float value);
+// Its value, for arithmetic on what is shown.
+double screenValue(float value);
 
 // A code: a whole number, written as one; beyond 2^53 (a huge frequency) as its shortest
 // exponent form.

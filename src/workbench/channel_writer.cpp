@@ -3,6 +3,7 @@
 #include "calc/texts.h"
 #include "console/numtext/number_text.h"
 #include "workbench/channel_text.h"
+#include "workbench/chirp_list.h"
 
 namespace dmcal::workbench {
 
@@ -29,6 +30,7 @@ namespace {
 constexpr std::string_view kCsvHeader =
     "rx_mhz,tx_mhz,rx_code,tx_code,rx_bits,tx_bits,rx_diodes,tx_diodes";
 constexpr std::size_t kNumberColumn = 14;  // the longest number text is 13 bytes
+constexpr std::size_t kLocationWidth = 6;
 
 }  // namespace
 
@@ -53,13 +55,18 @@ void ChannelWriter::begin() {
       line_ += "TX MHz";
       padTo(line_, 2 * kNumberColumn);
       line_ += "RX bits 15..1   TX bits 15..1";
+      if (layout_.locations) line_ += "   loc";  // kLocationWidth with the label's blanks
       if (layout_.labels) line_ += "   label";
       out_.write(line_ += '\n');
       return;
     case Format::csv:
       if (!layout_.header) return;
       line_ = kCsvHeader;
+      if (layout_.locations) line_ += ",location";
       out_.write(line_ += layout_.labels ? ",label\n" : "\n");
+      return;
+    case Format::chirp:
+      out_.write(kChirpHeader);
       return;
     case Format::json:
     case Format::jsonl:
@@ -70,17 +77,22 @@ void ChannelWriter::begin() {
   }
 }
 
-void ChannelWriter::write(const DiodeResult& result, std::string_view label) {
+void ChannelWriter::write(const DiodeResult& result, const RowExtras& extras) {
+  ++rows_;
   switch (layout_.format) {
     case Format::table:
-      return writeTableRow(result, label);
+      return writeTableRow(result, extras);
     case Format::bits:
-      return writeBitsRow(result);
+      return writeBitsRow(result, extras);
     case Format::csv:
-      return writeCsvRow(result, label);
+      return writeCsvRow(result, extras);
     case Format::json:
     case Format::jsonl:
-      return writeJson(result, label);
+      return writeJson(result, extras);
+    case Format::chirp:
+      line_.clear();
+      appendChirpRow(line_, result, extras, rows_);
+      return out_.write(line_ += '\n');
   }
 }
 
@@ -89,58 +101,95 @@ void ChannelWriter::end() {
   if (!closing.empty()) out_.write(closing);
 }
 
-void ChannelWriter::writeTableRow(const DiodeResult& result, std::string_view label) {
+LocaleText& ChannelWriter::textOf(const RowExtras& extras) {
+  return extras.utf8 ? utf8Text_ : localeText_;
+}
+
+void ChannelWriter::writeTableRow(const DiodeResult& result, const RowExtras& extras) {
   line_.clear();
   appendNumber(line_, result.rx.heading);
   padTo(line_, kNumberColumn);
-  appendNumber(line_, result.tx.heading);
+  if (extras.txOff) {
+    line_ += "off";
+  } else {
+    appendNumber(line_, result.tx.heading);
+  }
   padTo(line_, 2 * kNumberColumn);
   appendBits(line_, result.rx.pattern);
   line_ += ' ';
-  appendBits(line_, result.tx.pattern);
-  if (layout_.labels) {
+  if (extras.txOff) {
+    line_.append(15, ' ');
+  } else {
+    appendBits(line_, result.tx.pattern);
+  }
+  if (layout_.locations) {
     line_ += "   ";
-    localeText_.appendShown(line_, label);
+    const std::size_t start = line_.size();
+    textOf(extras).appendShown(line_, extras.location);
+    padTo(line_, start + kLocationWidth);
+  }
+  if (layout_.labels) {
+    if (!layout_.locations) line_ += "   ";
+    textOf(extras).appendShown(line_, extras.label);
   }
   trimRight(line_);
   out_.write(line_ += '\n');
 }
 
-void ChannelWriter::writeBitsRow(const DiodeResult& result) {
+void ChannelWriter::writeBitsRow(const DiodeResult& result, const RowExtras& extras) {
   line_.clear();
   appendBits(line_, result.rx.pattern);
-  line_ += ' ';
-  appendBits(line_, result.tx.pattern);
+  if (!extras.txOff) {
+    line_ += ' ';
+    appendBits(line_, result.tx.pattern);
+  }
   out_.write(line_ += '\n');
 }
 
-void ChannelWriter::writeCsvRow(const DiodeResult& result, std::string_view label) {
+// A channel that does not transmit has empty TX fields.
+void ChannelWriter::writeCsvRow(const DiodeResult& result, const RowExtras& extras) {
+  const bool tx = !extras.txOff;
   line_.clear();
   appendNumber(line_, result.rx.heading);
-  appendNumber(line_ += ',', result.tx.heading);
+  line_ += ',';
+  if (tx) appendNumber(line_, result.tx.heading);
   appendCode(line_ += ',', result.rx.code);
-  appendCode(line_ += ',', result.tx.code);
+  line_ += ',';
+  if (tx) appendCode(line_, result.tx.code);
   appendBits(line_ += ',', result.rx.pattern);
-  appendBits(line_ += ',', result.tx.pattern);
+  line_ += ',';
+  if (tx) appendBits(line_, result.tx.pattern);
   appendPositions(line_ += ',', diodeBits(result.rx.pattern));
-  appendPositions(line_ += ',', diodeBits(result.tx.pattern));
-  if (layout_.labels) appendCsvLabel(line_ += ',', label, localeText_);
+  line_ += ',';
+  if (tx) appendPositions(line_, diodeBits(result.tx.pattern));
+  if (layout_.locations) appendCsvLabel(line_ += ',', extras.location, textOf(extras));
+  if (layout_.labels) appendCsvLabel(line_ += ',', extras.label, textOf(extras));
   out_.write(line_ += '\n');
 }
 
-void ChannelWriter::writeJson(const DiodeResult& result, std::string_view label) {
+// A channel that does not transmit has null for every TX member.
+void ChannelWriter::writeJson(const DiodeResult& result, const RowExtras& extras) {
   line_.clear();
   records_.before(line_);
   JsonObject record(line_);
+  const auto tx = [&](std::string_view key) -> std::string* {
+    std::string& value = record.member(key);
+    if (!extras.txOff) return &value;
+    value += "null";
+    return nullptr;
+  };
   appendNumber(record.member("rx_mhz"), result.rx.heading);
-  appendNumber(record.member("tx_mhz"), result.tx.heading);
+  if (std::string* value = tx("tx_mhz")) appendNumber(*value, result.tx.heading);
   appendCode(record.member("rx_code"), result.rx.code);
-  appendCode(record.member("tx_code"), result.tx.code);
+  if (std::string* value = tx("tx_code")) appendCode(*value, result.tx.code);
   appendJsonBits(record.member("rx_bits"), result.rx.pattern);
-  appendJsonBits(record.member("tx_bits"), result.tx.pattern);
+  if (std::string* value = tx("tx_bits")) appendJsonBits(*value, result.tx.pattern);
   appendJsonPositions(record.member("rx_diodes"), diodeBits(result.rx.pattern));
-  appendJsonPositions(record.member("tx_diodes"), diodeBits(result.tx.pattern));
-  if (layout_.labels) localeText_.appendJson(record.member("label"), label);
+  if (std::string* value = tx("tx_diodes")) {
+    appendJsonPositions(*value, diodeBits(result.tx.pattern));
+  }
+  if (layout_.locations) textOf(extras).appendJson(record.member("location"), extras.location);
+  if (layout_.labels) textOf(extras).appendJson(record.member("label"), extras.label);
   record.end();
   records_.after(line_);
   out_.write(line_);

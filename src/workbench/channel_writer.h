@@ -2,6 +2,7 @@
 // format, the one channel of a pair, and the pair's table as the result screen lays it out.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,21 @@ namespace dmcal::workbench {
 
 struct ChannelLayout {
   Format format = Format::table;
-  bool labels = false;  // a label column or member
-  bool array = true;    // json: an array of objects, or the one object
-  bool header = true;   // table and csv: the row of column names
+  bool labels = false;     // a label column or member
+  bool array = true;       // json: an array of objects, or the one object
+  bool header = true;      // table and csv: the row of column names
+  bool locations = false;  // a location column or member (lists of memory channels)
+};
+
+// What a list row carries beside its channel.
+struct RowExtras {
+  std::string_view label;
+  std::string_view location;
+  bool txOff = false;  // the channel does not transmit: no TX pattern is written
+  // -f chirp: the values of the columns after Offset (Tone, rToneFreq, ...); empty: the usual
+  // values of a plain channel.
+  std::span<const std::string_view> carried;
+  bool utf8 = false;  // the label and location are UTF-8 whatever the locale (a CHIRP file's)
 };
 
 // JSON records one after another: in an array, one record a line (json), or one object a line
@@ -40,9 +53,17 @@ class JsonRecords {
 class ChannelRows {
  public:
   virtual ~ChannelRows() = default;
+  // Called before begin() for a list whose rows have locations (a CHIRP file).
+  virtual void addLocations() {}
   virtual void begin() = 0;
   virtual void write(const ChannelInput& channel, std::string_view label) = 0;
+  // A row with its location and whether it transmits; by default only its label is kept.
+  virtual void writeRow(const ChannelInput& channel, const RowExtras& extras) {
+    write(channel, extras.label);
+  }
   virtual void end() = 0;
+  // Where the rows go has failed: the list stops at once.
+  virtual bool failed() const { return false; }
 };
 
 // Each row is one write, so that a terminal shows it as soon as it is made. Labels are shown in
@@ -50,23 +71,34 @@ class ChannelRows {
 class ChannelWriter : public ChannelRows {
  public:
   ChannelWriter(Sink& out, ChannelLayout layout, LocaleText& localeText);
+  void addLocations() override { layout_.locations = true; }
   void begin() override;  // the header row, or the opening of the JSON array
-  void write(const DiodeResult& result, std::string_view label = {});
+  void write(const DiodeResult& result, std::string_view label = {}) {
+    write(result, RowExtras{label, {}, false, {}});
+  }
+  void write(const DiodeResult& result, const RowExtras& extras);
   void write(const ChannelInput& channel, std::string_view label) override {
     write(channel.result, label);
   }
+  void writeRow(const ChannelInput& channel, const RowExtras& extras) override {
+    write(channel.result, extras);
+  }
   void end() override;
+  bool failed() const override { return out_.failed(); }
 
  private:
-  void writeTableRow(const DiodeResult& result, std::string_view label);
-  void writeBitsRow(const DiodeResult& result);
-  void writeCsvRow(const DiodeResult& result, std::string_view label);
-  void writeJson(const DiodeResult& result, std::string_view label);
+  LocaleText& textOf(const RowExtras& extras);
+  void writeTableRow(const DiodeResult& result, const RowExtras& extras);
+  void writeBitsRow(const DiodeResult& result, const RowExtras& extras);
+  void writeCsvRow(const DiodeResult& result, const RowExtras& extras);
+  void writeJson(const DiodeResult& result, const RowExtras& extras);
 
   Sink& out_;
   ChannelLayout layout_;
   LocaleText& localeText_;
+  LocaleText utf8Text_{TerminalCharset{}};  // a CHIRP file's text
   JsonRecords records_;
+  long rows_ = 0;
   std::string line_;  // reused for every row
 };
 

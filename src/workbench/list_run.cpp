@@ -1,8 +1,10 @@
 #include "workbench/list_run.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "workbench/chirp_list.h"
 #include "workbench/frequency.h"
 #include "workbench/locale_text.h"
 
@@ -70,45 +72,81 @@ LineShape shapeOf(Form form) {
 // One list from its first line to its last.
 class ListRun {
  public:
-  ListRun(std::string_view name, Form form, ListOutput output, Sink& err, bool quiet)
-      : reporter_(name, err), form_(form), output_(output), quiet_(quiet) {}
+  ListRun(std::string_view name, ListOutput output, Sink& err, ListOptions options)
+      : reporter_(name, err), output_(output), options_(options) {}
 
   ListSummary run(ByteSource& source) {
     LineReader reader(source);
     Line line;
     long number = 1;
-    for (; reader.next(line); ++number) {
-      if (number == 1) begin();
-      take(number, line);
+    // The first failed write ends the list: nothing more would reach its reader.
+    for (; !failed() && reader.next(line); ++number) {
+      if (begun_) {
+        take(number, line);
+      } else {
+        decide(number, line);
+      }
     }
     summary_.readError = reader.error();
     summary_.unreadable = number == 1 && summary_.readError != 0;
     if (summary_.unreadable) return summary_;
-    if (number == 1) begin();
+    if (!begun_) begin();
+    if (chirp_ && chirp_->unfinished()) bad(recordLine_, {"a quoted field is not closed"});
     end();
     return summary_;
   }
 
  private:
-  void begin() { output_.channels ? output_.channels->begin() : output_.changes->begin(); }
+  bool failed() const {
+    return output_.channels ? output_.channels->failed() : output_.changes->failed();
+  }
+  void begin() {
+    output_.channels ? output_.channels->begin() : output_.changes->begin();
+    begun_ = true;
+  }
   void end() { output_.channels ? output_.channels->end() : output_.changes->end(); }
 
+  // A channel list's first line that is not blank tells a CSV export by its header row (the
+  // output then has a location column); the lines after it are its rows.
+  void decide(long number, const Line& line) {
+    const ListFormat format = options_.form == Form::pair ? options_.listFormat : ListFormat::plain;
+    if (format != ListFormat::plain && !line.tooLong && trimmed(line.text).empty()) return;
+    // A byte-order mark may stand before the header after blank lines, too.
+    const std::string_view header = withoutByteOrderMark(line.text);
+    if (format == ListFormat::plain ||
+        (format == ListFormat::guess && (line.tooLong || !isChirpHeaderLine(header)))) {
+      begin();
+      return take(number, line);
+    }
+    CsvRecord record;
+    const bool complete = !line.tooLong && record.split(header);
+    chirp_.emplace(record, LineReader::kMaxLine);
+    output_.channels->addLocations();
+    begin();
+    if (!complete || !chirp_->knowsFrequency()) {
+      refused_ = true;
+      bad(number, {"not a channel list's header row: it names no Frequency column"});
+    }
+  }
+
   void take(long number, const Line& line) {
+    if (refused_) return;
     if (line.tooLong) {
-      if (line.lead == 0 || line.lead == '#') return;  // blank or comment, of any length
+      if (!chirp_ && (line.lead == 0 || line.lead == '#')) return;  // blank or comment
       return bad(number, {"line longer than " + std::to_string(LineReader::kMaxLine) + " bytes"});
     }
+    if (chirp_) return takeRow(number, line.text);
     std::string_view rest = line.text;
     std::string_view fields[4];
     fields[0] = takeField(rest);
     if (fields[0].empty() || fields[0].front() == '#') return;  // blank or comment
-    const LineShape shape = shapeOf(form_);
+    const LineShape shape = shapeOf(options_.form);
     for (std::size_t i = 1; i < shape.fields; ++i) {
       fields[i] = takeField(rest);
       if (fields[i].empty()) return bad(number, {shape.usage});
     }
     const std::string_view label = trimmed(rest);
-    switch (form_) {
+    switch (options_.form) {
       case Form::pair:
         return pair(number, fields, label);
       case Form::decode:
@@ -149,6 +187,16 @@ class ListRun {
     ++summary_.channels;
   }
 
+  // A record of a CSV export; it may go on over several lines, and is named by its first.
+  void takeRow(long number, std::string_view text) {
+    if (!chirp_->unfinished()) recordLine_ = number;
+    if (!chirp_->take(text, row_) || row_.skipped) return;
+    if (!row_.input.errors.empty()) return bad(recordLine_, row_.input.errors);
+    warn(recordLine_, row_.input.warnings);
+    output_.channels->writeRow(row_.input, row_.extras);
+    ++summary_.channels;
+  }
+
   void bad(long number, const std::vector<std::string>& errors) {
     ++summary_.badLines;
     for (const std::string& error : errors) reporter_.report(number, error);
@@ -156,22 +204,26 @@ class ListRun {
 
   void warn(long number, const std::vector<std::string>& warnings) {
     summary_.warnings += static_cast<long>(warnings.size());
-    if (quiet_) return;
+    if (options_.quiet) return;
     for (const std::string& warning : warnings) reporter_.report(number, warning);
   }
 
   Reporter reporter_;
-  Form form_;
   ListOutput output_;
-  bool quiet_;
+  ListOptions options_;
+  bool begun_ = false;  // once the list's form is known
+  std::optional<ChirpReader> chirp_;
+  bool refused_ = false;  // a header without a Frequency column: no row can be read
+  long recordLine_ = 0;
+  ChirpRow row_;
   ListSummary summary_;
 };
 
 }  // namespace
 
-ListSummary runList(ByteSource& source, std::string_view name, Form form, ListOutput output,
-                    Sink& err, bool quiet) {
-  return ListRun(name, form, output, err, quiet).run(source);
+ListSummary runList(ByteSource& source, std::string_view name, ListOutput output, Sink& err,
+                    ListOptions options) {
+  return ListRun(name, output, err, options).run(source);
 }
 
 }  // namespace dmcal::workbench

@@ -1,6 +1,7 @@
 // The list forms: one set of operands per line ("RX TX [label]", "RXBITS TXBITS [label]" or
-// "OLDRX OLDTX NEWRX NEWTX [label]"), its output as soon as the line is read, a report for each
-// bad line, which is skipped.
+// "OLDRX OLDTX NEWRX NEWTX [label]"), or for channels a CSV export of memory channels (told by its
+// header row); the output of a line as soon as it is read, a report for each bad line, which is
+// skipped.
 #pragma once
 
 #include <string_view>
@@ -27,9 +28,15 @@ struct ListOutput {
   ChangeWriter* changes = nullptr;
 };
 
-// Reports and warnings go to `err` as "dmcal: NAME:LINE: ..."; `quiet` leaves the warnings out
-// (they are still counted).
-ListSummary runList(ByteSource& source, std::string_view name, Form form, ListOutput output,
-                    Sink& err, bool quiet);
+struct ListOptions {
+  Form form = Form::pair;
+  ListFormat listFormat = ListFormat::plain;  // a pair list may be a CHIRP file
+  bool quiet = false;                         // leave the warnings out (they are still counted)
+};
+
+// Reports and warnings go to `err` as "dmcal: NAME:LINE: ...". A CHIRP file's rows have
+// locations (the rows are told before they begin).
+ListSummary runList(ByteSource& source, std::string_view name, ListOutput output, Sink& err,
+                    ListOptions options);
 
 }  // namespace dmcal::workbench

@@ -12,7 +12,7 @@ namespace {
 
 // Long-only options have values above every character, so that getopt's optopt tells them apart
 // from a short option.
-enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kNoHeader };
+enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kNoHeader, kListFormat };
 
 constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"list", required_argument, nullptr, kList},
@@ -24,6 +24,7 @@ constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"no-header", no_argument, nullptr, kNoHeader},
                                {"quiet", no_argument, nullptr, 'q'},
                                {"strict", no_argument, nullptr, 's'},
+                               {"list-format", required_argument, nullptr, kListFormat},
                                {nullptr, 0, nullptr, 0}};
 
 // Resolutions a PNG may be drawn at: from a thumbnail to the finest printers.
@@ -83,7 +84,7 @@ std::string outputOption(int option, const char* value, Request& request) {
     const auto picture = pictureNamed(value);
     if (!format && !picture) {
       return "invalid format '" + printable(value) +
-             "' (one of table, bits, csv, json, jsonl, svg, pdf, png)";
+             "' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, png)";
     }
     request.format = format.value_or(Format::table);
     request.picture = picture.value_or(PictureFormat::none);
@@ -116,6 +117,12 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
     case kPaper:
     case kDpi:
       return outputOption(result, optarg, request);
+    case kListFormat:
+      if (const auto listFormat = listFormatNamed(optarg)) {
+        request.listFormat = *listFormat;
+        return {};
+      }
+      return "invalid list format '" + printable(optarg) + "' (plain or chirp)";
     case kList:
       request.listFile = optarg;
       return {};
@@ -139,6 +146,10 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
 // What is wrong with the whole request, or empty.
 std::string shapeError(const Request& request, int forms) {
   if (forms > 1) return "--decode and --change are separate forms; give one";
+  if (request.listFormat != ListFormat::guess &&
+      (request.form != Form::pair || !request.listFile)) {
+    return "--list-format is for --list";
+  }
   if (request.operands.size() != shapeOf(request).operands) return shapeOf(request).usage;
   if (request.format == Format::bits && request.form != Form::pair) {
     return "--format=bits is for RX TX and --list";
@@ -162,6 +173,13 @@ std::optional<Format> formatNamed(std::string_view name) {
   if (name == "csv") return Format::csv;
   if (name == "json") return Format::json;
   if (name == "jsonl") return Format::jsonl;
+  if (name == "chirp") return Format::chirp;
+  return std::nullopt;
+}
+
+std::optional<ListFormat> listFormatNamed(std::string_view name) {
+  if (name == "plain") return ListFormat::plain;
+  if (name == "chirp") return ListFormat::chirp;
   return std::nullopt;
 }
 

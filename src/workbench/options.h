@@ -10,7 +10,7 @@
 namespace dmcal::workbench {
 
 // jsonl: one JSON object per line (JSON Lines), where json writes an array.
-enum class Format : unsigned char { table, bits, csv, json, jsonl };
+enum class Format : unsigned char { table, bits, csv, json, jsonl, chirp };
 
 // The format a --format argument names.
 std::optional<Format> formatNamed(std::string_view name);
@@ -18,6 +18,11 @@ std::optional<Format> formatNamed(std::string_view name);
 // What one set of operands is: an RX TX pair, two bit patterns read back, or a change from one
 // pair to another. Each comes from the command line, or one set per line of a --list file.
 enum class Form : unsigned char { pair, decode, change };
+
+// How a --list file is read: told by its first line, or as --list-format says.
+enum class ListFormat : unsigned char { guess, plain, chirp };
+
+std::optional<ListFormat> listFormatNamed(std::string_view name);
 
 // The picture formats (-f svg|pdf|png), drawn by src/picture; none for the text formats.
 enum class PictureFormat : unsigned char { none, svg, pdf, png };
@@ -27,10 +32,11 @@ struct Request {
   Form form = Form::pair;
   Format format = Format::table;
   std::optional<std::string> listFile;  // --list's file; "-" is standard input
-  std::vector<std::string> operands;    // the frequencies or bit patterns, in order
-  bool header = true;                   // --no-header: no column names (table, csv)
-  bool quiet = false;                   // -q: no warnings
-  bool strict = false;                  // -s: a warning makes the status 1
+  ListFormat listFormat = ListFormat::guess;
+  std::vector<std::string> operands;  // the frequencies or bit patterns, in order
+  bool header = true;                 // --no-header: no column names (table, csv)
+  bool quiet = false;                 // -q: no warnings
+  bool strict = false;                // -s: a warning makes the status 1
   PictureFormat picture = PictureFormat::none;
   std::string outputFile;      // -o: written atomically; empty is standard output
   std::optional<Paper> paper;  // --paper; A4 when not given

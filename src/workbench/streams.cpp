@@ -1,15 +1,20 @@
 #include "workbench/streams.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "posix/fd_wait.h"
+#include "posix/descriptor_io.h"
 
 namespace dmcal::workbench {
+namespace {
+
+// The forms take no break of their own: SIGINT ends them by its default action.
+constexpr posix::WaitPolicy kNoBreak{-1, false};
+
+}  // namespace
 
 // ---- A list file ----------------------------------------------------------------------------
 
@@ -22,11 +27,14 @@ FileSource::~FileSource() {
   if (owned_ && fd_ >= 0) ::close(fd_);
 }
 
+// A non-blocking standard input ("try again") is waited on, not taken for a failure.
 long FileSource::read(char* into, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(fd_, into, size);
-    if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+  const posix::IoResult got = posix::readSome(fd_, into, size, kNoBreak);
+  if (got.outcome == posix::Outcome::failed) {
+    errno = got.error;
+    return -1;
   }
+  return static_cast<long>(got.count);
 }
 
 // ---- Lines ----------------------------------------------------------------------------------
@@ -119,19 +127,9 @@ bool LineReader::next(Line& line) {
 // ---- Output ---------------------------------------------------------------------------------
 
 void FdSink::send(const char* bytes, std::size_t size) {
-  while (size > 0 && error_ == 0) {
-    const ssize_t written = ::write(fd_, bytes, size);
-    if (written < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        waitUntilReady(fd_, POLLOUT);  // a non-blocking handle: wait until it takes more
-      } else if (errno != EINTR) {
-        error_ = errno;
-      }
-      continue;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
+  if (size == 0 || error_ != 0) return;
+  const posix::IoResult written = posix::writeAll(fd_, bytes, size, kNoBreak);
+  if (written.outcome == posix::Outcome::failed) error_ = written.error;
 }
 
 FdSink::Buffering FdSink::outputBuffering(int fd) {

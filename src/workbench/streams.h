@@ -14,7 +14,8 @@ namespace dmcal::workbench {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Up to `size` bytes into `into`; 0 at the end; -1 on a failure, with errno set.
+  // Up to `size` bytes into `into`; 0 at the end (a read of 0 bytes, and only that); -1 on a
+  // failure, with errno set.
   virtual long read(char* into, std::size_t size) = 0;
 };
 
@@ -79,6 +80,8 @@ class Sink {
  public:
   virtual ~Sink() = default;
   virtual void write(std::string_view bytes) = 0;
+  // A write has failed: nothing more reaches the sink, and a run that writes to it stops.
+  virtual bool failed() const { return false; }
 };
 
 // A string (tests, fuzzing).
@@ -89,8 +92,9 @@ class StringSink : public Sink {
 };
 
 // A file descriptor behind a fixed buffer, or written through at once (a terminal, where each
-// row should appear as soon as it is made, and standard error). The first failed write is kept
-// (its errno) and later output is dropped, so that the caller reports it once at the end.
+// row should appear as soon as it is made, and standard error), by the host I/O layer's policy
+// (a full non-blocking handle is waited on). The first failed write is kept (its errno) and later
+// output is dropped, so that the caller stops and reports it once.
 class FdSink : public Sink {
  public:
   enum class Buffering : unsigned char { full, none };
@@ -111,6 +115,7 @@ class FdSink : public Sink {
   // Sends what is buffered; false once any write has failed.
   bool flush();
   int error() const { return error_; }
+  bool failed() const override { return error_ != 0; }
 
  private:
   void send(const char* bytes, std::size_t size);

@@ -1,12 +1,14 @@
 #include "workbench/workbench.h"
 
+#include <signal.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "posix/error_mapping.h"
+#include "posix/signal_dispositions.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
@@ -22,7 +24,7 @@ namespace dmcal {
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
     "       dmcal [-f FORMAT] RX TX\n"
-    "       dmcal [-f FORMAT] --list FILE\n"
+    "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
     "       dmcal [-f FORMAT] --decode RXBITS TXBITS\n"
     "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX\n"
     "Works out the diode pattern that sets the receive (RX) and transmit (TX) frequencies,\n"
@@ -36,6 +38,11 @@ const char kWorkbenchHelp[] =
     "                       the positions that get a diode          dmcal 145 145.6\n"
     "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and # comments\n"
     "                       are skipped; FILE - is standard input   dmcal --list bands.txt\n"
+    "                       or a CHIRP CSV file, told by its header row: RX is Frequency, TX\n"
+    "                       follows Duplex and Offset, Location and Name label each row\n"
+    "                       dmcal --list memories.csv -f chirp\n"
+    "  --list-format=plain|chirp\n"
+    "                       read FILE as a plain list or a CHIRP file, whatever its first line\n"
     "  --decode RXBITS TXBITS\n"
     "                       the two channels, 5 kHz apart, that each pattern selects\n"
     "                       dmcal --decode 011000001001000 011100011100000\n"
@@ -43,7 +50,8 @@ const char kWorkbenchHelp[] =
     "                       per diode position: keep, fit a diode or remove it\n"
     "                       dmcal --change 145 145.6 145.5 146.1\n"
     "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; RX TX and --list),\n"
-    "                       csv or json                             dmcal -f csv 145 145.6\n"
+    "                       csv, json, or chirp (a CHIRP CSV file in UTF-8, to load the\n"
+    "                       channels into CHIRP)                    dmcal -f csv 145 145.6\n"
     "  --help, --version    this text; the version\n"
     "  --                   ends the options (for a negative frequency: dmcal -- -5 145)\n"
     "\n"
@@ -87,7 +95,7 @@ class Run {
   // result for a good one.
   int finish(int status) {
     if (!out_.flush()) {
-      say(std::string("standard output: ") + std::strerror(out_.error()));
+      say(std::string("standard output: ") + posix::messageFor(out_.error()));
       if (status == kDone) status = kBadData;
     }
     err_.flush();
@@ -197,13 +205,13 @@ class Run {
     } else {
       output.channels = picture_ ? &pictures_.list() : &channels;
     }
-    const ListSummary summary =
-        runList(source, name, request_->form, output, err_, request_->quiet);
+    const ListSummary summary = runList(source, name, output, err_,
+                                        {request_->form, request_->listFormat, request_->quiet});
     if (summary.unreadable) return unreadable(name, summary.readError);
     warnings_ += summary.warnings;
     if (summary.readError != 0) {
       incomplete_ = true;
-      say(printable(name) + ": " + std::strerror(summary.readError));
+      say(printable(name) + ": " + posix::messageFor(summary.readError));
       return kBadData;
     }
     return summary.badLines > 0 ? kBadData : done();
@@ -211,7 +219,7 @@ class Run {
 
   // A list that cannot be opened or read is a usage error, with nothing on standard output.
   int unreadable(const std::string& name, int error) {
-    say(printable(name) + ": " + std::strerror(error));
+    say(printable(name) + ": " + posix::messageFor(error));
     return kUsage;
   }
 
@@ -229,10 +237,15 @@ class Run {
 }  // namespace workbench
 
 int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  // A file-size limit is a failed write with its report, as in the interactive run, not a death
+  // by SIGXFSZ with no word said.
+  posix::setDisposition(SIGXFSZ, SIG_IGN);
   workbench::Run run(pictures);
   const workbench::ParsedOptions parsed = workbench::parseOptions(argc, argv);
-  if (!parsed.usageError.empty()) return run.finish(run.usage({parsed.usageError}));
-  return run.finish(run.perform(parsed.request));
+  const int status = parsed.usageError.empty() ? run.finish(run.perform(parsed.request))
+                                               : run.finish(run.usage({parsed.usageError}));
+  posix::restoreDispositions();
+  return status;
 }
 
 }  // namespace dmcal

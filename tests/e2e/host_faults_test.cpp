@@ -50,36 +50,44 @@ bool isReport(const std::string& text, const std::string& message, int line) {
 }
 
 // The first byte that fails is the CR LF of statement 2: the report names it, and the run ends
-// there, whatever would have come later (an overflow in statement 25, many rejected lines).
-TEST(StandardOutput, FullDeviceEndsWithTheDiskFullReportOnStandardError) {
-  for (const std::string& input : {kGoodInput, manyRejectedLines(), std::string("1E37\r145\r")}) {
-    ProcessOptions options = dmcalWithInput(input);
-    options.stdoutMode = StdoutMode::devFull;
-    const ProcessResult run = runProcess(options);
-    ASSERT_TRUE(run.status);
-    EXPECT_EQ(*run.status, ExitStatus::withCode(1));
-    EXPECT_TRUE(isReport(run.err, "Disk full", 2)) << run.err;
+// there, whatever would have come later (an overflow in statement 25, many rejected lines). A
+// pipe without a reader ends the run quietly.
+TEST(StandardOutput, AFailingHandleEndsTheRunAtTheFirstFailedByte) {
+  struct Case {
+    const char* name;
+    StdoutMode mode;
+    std::vector<std::string> inputs;
+    int status;
+    const char* report;  // on standard error; nullptr: standard error stays empty
+  };
+  const Case cases[] = {
+      {"full device",
+       StdoutMode::devFull,
+       {kGoodInput, manyRejectedLines(), std::string("1E37\r145\r")},
+       1,
+       "Disk full"},
+      {"pipe without reader",
+       StdoutMode::closedPipe,
+       {kGoodInput, manyRejectedLines()},
+       141,
+       nullptr},
+      {"closed handle", StdoutMode::closed, {kGoodInput}, 1, "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) {
+      SCOPED_TRACE(std::string(c.name) + ", input " + std::to_string(i));
+      ProcessOptions options = dmcalWithInput(c.inputs[i]);
+      options.stdoutMode = c.mode;
+      const ProcessResult run = runProcess(options);
+      ASSERT_TRUE(run.status);
+      EXPECT_EQ(*run.status, ExitStatus::withCode(c.status));
+      if (c.report != nullptr) {
+        EXPECT_TRUE(isReport(run.err, c.report, 2)) << run.err;
+      } else {
+        EXPECT_EQ(run.err, "");
+      }
+    }
   }
-}
-
-TEST(StandardOutput, PipeWithoutReaderEndsQuietly) {
-  for (const std::string& input : {kGoodInput, manyRejectedLines()}) {
-    ProcessOptions options = dmcalWithInput(input);
-    options.stdoutMode = StdoutMode::closedPipe;
-    const ProcessResult run = runProcess(options);
-    ASSERT_TRUE(run.status);
-    EXPECT_EQ(*run.status, ExitStatus::withCode(141));
-    EXPECT_EQ(run.err, "");
-  }
-}
-
-TEST(StandardOutput, ClosedHandleFailsAsADeviceError) {
-  ProcessOptions options = dmcalWithInput(kGoodInput);
-  options.stdoutMode = StdoutMode::closed;
-  const ProcessResult run = runProcess(options);
-  ASSERT_TRUE(run.status);
-  EXPECT_EQ(*run.status, ExitStatus::withCode(1));
-  EXPECT_TRUE(isReport(run.err, "Device I/O error", 2)) << run.err;
 }
 
 TEST(StandardInput, ClosedHandleIsTheEndOfInput) {

@@ -7,6 +7,7 @@
 
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/report_text.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
 
@@ -97,9 +98,9 @@ TEST(InteractiveRun, CtrlCAfterTypingStopsWithBreakRightAfterTheText) {
   run.send("145");
   ASSERT_TRUE(run.waitForText("? 145"));
   run.send("\x03");
-  ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+  ASSERT_TRUE(run.waitForText(kHitAnyKey));
   EXPECT_EQ(run.rowText(12), "? 145*Break*");
-  EXPECT_EQ(run.rowText(13), "Hit any key to return to system");
+  EXPECT_EQ(run.rowText(13), kHitAnyKey);
   const auto status = pressKeysUntilExit(run);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::withCode(0));
@@ -110,14 +111,14 @@ TEST(InteractiveRun, OverflowReportWaitsForAKeyThenEndsWithStatusOne) {
   PtySession run(utf8Terminal());
   ASSERT_TRUE(atRxPrompt(run));
   run.send("3E36\r145\r");
-  ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+  ASSERT_TRUE(run.waitForText(kHitAnyKey));
   // The report follows an empty row; the address is the program's own.
   EXPECT_EQ(run.screen().rowText(3, /*keepBlanks=*/true).substr(0, 2), "  ");
   EXPECT_EQ(run.rowText(4), "");
   EXPECT_EQ(run.rowText(5).substr(0, 55),
             "Overflow in line 40 of module DMCAL    at address 1F2A:");
   EXPECT_EQ(run.rowText(6), "");
-  EXPECT_EQ(run.rowText(7), "Hit any key to return to system");
+  EXPECT_EQ(run.rowText(7), kHitAnyKey);
   const auto status = pressKeysUntilExit(run);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::withCode(1));
@@ -155,7 +156,7 @@ TEST(InteractiveRun, EachEndingHasItsStatus) {
       run.send(c.keys);
     }
     if (c.keyWait) {
-      ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+      ASSERT_TRUE(run.waitForText(kHitAnyKey));
     }
     const auto status = c.keyWait ? pressKeysUntilExit(run) : run.waitExit();
     ASSERT_TRUE(status);

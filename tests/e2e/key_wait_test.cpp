@@ -7,6 +7,7 @@
 
 #include "grid_replay.h"
 #include "pty_session.h"
+#include "support/report_text.h"
 #include "support/scratch_directory.h"
 
 namespace dmcal::test {
@@ -21,7 +22,7 @@ TEST(KeyWait, EventKeysLeaveTheWaitBlocked) {
   PtySession run(options);
   ASSERT_TRUE(run.waitForText("?"));
   run.send("\x03");
-  ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+  ASSERT_TRUE(run.waitForText(kHitAnyKey));
   for (const char* key : {"\x13", "\x13", "\x13"}) {  // Ctrl+S
     run.send(key);
     run.pumpFor(std::chrono::milliseconds(150));

@@ -5,6 +5,7 @@
 
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/report_text.h"
 
 namespace dmcal::test {
 namespace {
@@ -31,11 +32,11 @@ TEST(LastCells, ExitCursorStandsBelowTheKeyWaitTextAfterAWrap) {
     PtySession run(utf8Terminal(25, c.columns));
     ASSERT_TRUE(run.waitForText("?"));
     run.send(c.keys);
-    ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+    ASSERT_TRUE(run.waitForText(kHitAnyKey));
     const auto status = pressKeysUntilExit(run);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, ExitStatus::withCode(c.status));
-    const int keyWaitRow = rowWith(run, "Hit any key to return to system");
+    const int keyWaitRow = rowWith(run, kHitAnyKey);
     ASSERT_GT(keyWaitRow, 0);
     EXPECT_EQ(run.cursorRow(), keyWaitRow + 1);
     EXPECT_EQ(run.cursorColumn(), 1);

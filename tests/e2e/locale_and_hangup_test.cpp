@@ -19,6 +19,7 @@
 #include "grid_replay.h"
 #include "pty_session.h"
 #include "support/redirected_stream.h"
+#include "support/report_text.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
 #include "support/test_locales.h"
@@ -202,7 +203,7 @@ TEST(TerminalQueue, CtrlCLosesNoQueuedOutput) {
     std::this_thread::sleep_for(1ms);
   }
   run.type("\x03");
-  ASSERT_TRUE(run.readUntil("Hit any key to return to system"));
+  ASSERT_TRUE(run.readUntil(kHitAnyKey));
   std::optional<ExitStatus> status;
   for (int i = 0; i < 50 && !status; ++i) {
     run.type("x");  // the key wait drops what comes during its short pause: keys until one is taken

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "support/process_run.h"
 #include "support/redirected_stream.h"
@@ -28,17 +29,41 @@ struct Profile {
   bool numberBytes;    // mostly number bytes and editing keys instead of all 256 values
   bool exactLength;    // the length is maxLength, not up to it
   bool neverAccepted;  // an "x" before every CR: no line is a number, the run reads to the end
+  // The ways of ending that the profile's runs reach, each at least once: together the profiles
+  // reach every way a run can end on its input, not just the first of them.
+  std::vector<RunEnding> reaches;
 };
 
-constexpr Profile kProfiles[] = {
-    {"every byte, short", 150, 4096, 0.0, true, false, false, false},
-    {"every byte but 03, CR now and then", 60, 65536, 1.0 / 64, false, false, false, false},
-    {"every byte but 03, CR often", 60, 4096, 1.0 / 6, false, false, false, false},
-    {"every byte but 03, no CR", 10, 20000, 0.0, false, false, false, false},
-    {"number bytes", 300, 96, 0.06, true, true, false, false},
-    {"megabyte, CR every few hundred bytes", 1, 1 << 20, 1.0 / 300, false, false, true, true},
-    {"two megabytes, CR now and then", 1, 2 << 20, 1.0 / 64, false, false, true, true},
-    {"megabyte, one line", 1, 1 << 20, 0.0, false, false, true, true},
+// gtest prints a parameter by its name.
+void PrintTo(const Profile& profile, std::ostream* os) {
+  *os << profile.name;
+}
+
+const Profile kProfiles[] = {
+    {"EveryByteShort", 150, 4096, 0.0, true, false, false, false, {RunEnding::breakStop}},
+    {"EveryByteBut03CrNowAndThen", 60, 65536, 1.0 / 64, false, false, false, false, {}},
+    {"EveryByteBut03CrOften", 60, 4096, 1.0 / 6, false, false, false, false, {}},
+    {"EveryByteBut03NoCr", 10, 20000, 0.0, false, false, false, false, {}},
+    {"NumberBytes", 300, 96, 0.06, true, true, false, false, {RunEnding::complete}},
+    {"MegabyteCrEveryFewHundredBytes",
+     1,
+     1 << 20,
+     1.0 / 300,
+     false,
+     false,
+     true,
+     true,
+     {RunEnding::inputPastEnd}},
+    {"TwoMegabytesCrNowAndThen",
+     1,
+     2 << 20,
+     1.0 / 64,
+     false,
+     false,
+     true,
+     true,
+     {RunEnding::inputPastEnd}},
+    {"MegabyteOneLine", 1, 1 << 20, 0.0, false, false, true, true, {RunEnding::inputPastEnd}},
 };
 
 std::string generate(const Profile& profile, std::mt19937_64& rng) {
@@ -86,53 +111,51 @@ int statusOf(RunEnding ending) {
   return ending == RunEnding::complete || ending == RunEnding::breakStop ? 0 : 1;
 }
 
-TEST(RandomInput, EveryRunEndsByItselfWithAWellFormedStream) {
-  std::mt19937_64 rng(0x646d63616cULL);
-  std::map<RunEnding, int> endings;
-  std::size_t longestRead = 0;  // the most input one run took to its end
-  int runNumber = 0;
-  for (const Profile& profile : kProfiles) {
-    for (int i = 0; i < profile.runs; ++i, ++runNumber) {
-      const std::string input = generate(profile, rng);
-      const ProcessResult run = runProcess(dmcalWithInput(input));
-      std::string where = profile.name;
-      where.append(", run ").append(std::to_string(runNumber));
-      if (!run.status || !run.status->exited || !run.err.empty()) {
-        ADD_FAILURE() << where << ": "
-                      << (run.status ? toString(*run.status) : std::string("hung, killed"))
-                      << ", stderr \"" << run.err << "\"; input saved to "
-                      << saveInput(input, std::to_string(runNumber));
-        continue;
-      }
-      const StreamCheck check = checkRedirectedStream(run.out);
-      if (!check.ok() || check.ending == RunEnding::none) {
-        ADD_FAILURE() << where << ": " << check.error << "; input saved to "
-                      << saveInput(input, std::to_string(runNumber));
-        continue;
-      }
-      if (*run.status != ExitStatus::withCode(statusOf(check.ending))) {
-        ADD_FAILURE() << where << ": " << toString(*run.status) << " after a run that ended as "
-                      << toString(check.ending) << "; input saved to "
-                      << saveInput(input, std::to_string(runNumber));
-        continue;
-      }
-      ++endings[check.ending];
-      if (check.ending == RunEnding::inputPastEnd)
-        longestRead = std::max(longestRead, input.size());
-    }
+// Where one run went wrong; empty when it ended as a run on that input should.
+std::string faultOf(const ProcessResult& run, RunEnding& ending) {
+  if (!run.status || !run.status->exited || !run.err.empty()) {
+    return (run.status ? toString(*run.status) : std::string("hung, killed")) + ", stderr \"" +
+           run.err + "\"";
   }
-  // The streams reach every way a run can end on its input, not just the first of them.
-  EXPECT_GT(endings[RunEnding::complete], 0);
-  EXPECT_GT(endings[RunEnding::breakStop], 0);
-  EXPECT_GT(endings[RunEnding::inputPastEnd], 0);
-  EXPECT_GE(longestRead, std::size_t{2} << 20);  // a run read two megabytes to their end
+  const StreamCheck check = checkRedirectedStream(run.out);
+  if (!check.ok() || check.ending == RunEnding::none) return check.error;
+  if (*run.status != ExitStatus::withCode(statusOf(check.ending))) {
+    return toString(*run.status) + " after a run that ended as " + toString(check.ending);
+  }
+  ending = check.ending;
+  return {};
+}
+
+// The profiles run side by side, each from a seed of its own.
+class RandomInput : public ::testing::TestWithParam<Profile> {};
+
+TEST_P(RandomInput, EveryRunEndsByItselfWithAWellFormedStream) {
+  const Profile& profile = GetParam();
+  std::mt19937_64 rng(0x646d63616cULL + static_cast<std::uint64_t>(&profile - kProfiles));
+  std::map<RunEnding, int> endings;
+  for (int i = 0; i < profile.runs; ++i) {
+    const std::string input = generate(profile, rng);
+    RunEnding ending = RunEnding::none;
+    const std::string fault = faultOf(runProcess(dmcalWithInput(input)), ending);
+    const std::string name = std::string(profile.name) + "_" + std::to_string(i);
+    if (!fault.empty()) {
+      ADD_FAILURE() << "run " << i << ": " << fault << "; input saved to "
+                    << saveInput(input, name);
+      continue;
+    }
+    ++endings[ending];
+  }
+  for (const RunEnding ending : profile.reaches) EXPECT_GT(endings[ending], 0) << toString(ending);
   for (const auto& [ending, count] : endings) {
     std::printf("%s: %d runs\n", toString(ending), count);
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Profiles, RandomInput, ::testing::ValuesIn(kProfiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The checker itself: a real run's stream passes, and the same stream with one fault does not.
-TEST(RandomInput, TheStreamCheckerCatchesAFault) {
+TEST(StreamChecker, CatchesAFaultInARealRunsStream) {
   const ProcessResult run = runProcess(dmcalWithInput("abc\r145\r\n145.6\r\n"));
   ASSERT_TRUE(run.status);
   const StreamCheck good = checkRedirectedStream(run.out);

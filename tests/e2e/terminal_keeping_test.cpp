@@ -8,6 +8,7 @@
 
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/report_text.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
 
@@ -39,8 +40,7 @@ TEST(EndingSignals, EachRestoresTheTerminalAndEndsTheRunByItself) {
     ASSERT_TRUE(atRxPrompt(run));
     run.send("\x03");
     ASSERT_TRUE(run.waitFor([](const PtySession& s) {
-      return s.screenText().find("Hit any key to return to system") != std::string::npos &&
-             !s.cursorVisible();
+      return s.screenText().find(kHitAnyKey) != std::string::npos && !s.cursorVisible();
     }));
     run.signal(sig);
     const auto status = run.waitExit();

@@ -4,6 +4,7 @@
 
 #include "pty_session.h"
 #include "run_steps.h"
+#include "support/report_text.h"
 #include "support/test_files.h"
 
 namespace dmcal::test {
@@ -17,7 +18,7 @@ TEST(TypingOrder, CtrlCInTheSameReadAsTheKeysBeforeIt) {
     PtySession run(utf8Terminal());
     ASSERT_TRUE(atRxPrompt(run));
     run.send("145\x03");
-    ASSERT_TRUE(run.waitForText("Hit any key to return to system"));
+    ASSERT_TRUE(run.waitForText(kHitAnyKey));
     ASSERT_EQ(run.rowText(12), "? 145*Break*");
   }
 }

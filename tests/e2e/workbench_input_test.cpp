@@ -13,7 +13,7 @@
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
 #include "support/test_locales.h"
-#include "workbench_run.h"
+#include "support/workbench_run.h"
 
 namespace dmcal::test {
 namespace {
@@ -232,10 +232,10 @@ TEST(WorkbenchInput, LabelsAreReadInTheLocalesCharacterSet) {
     }
     const std::string input = "145 145.6 " + c.label + "\n";
     const std::string row = "145           145.6         011000001001000 011100011100000   ";
-    EXPECT_EQ(dmcal({"--list", "-", "--no-header"}, input, env).out, row + c.shown + "\n");
-    const std::string csv = dmcal({"--list", "-", "-f", "csv", "--no-header"}, input, env).out;
+    EXPECT_EQ(dmcalIn(env, {"--list", "-", "--no-header"}, input).out, row + c.shown + "\n");
+    const std::string csv = dmcalIn(env, {"--list", "-", "-f", "csv", "--no-header"}, input).out;
     EXPECT_EQ(csv.substr(csv.rfind(',') + 1), c.shown + "\n");
-    const std::string json = dmcal({"--list", "-", "-f", "jsonl"}, input, env).out;
+    const std::string json = dmcalIn(env, {"--list", "-", "-f", "jsonl"}, input).out;
     EXPECT_NE(json.find("\"label\":\"" + c.json + "\"}"), std::string::npos) << json;
     EXPECT_TRUE(JsonReader::parse(json)) << json;
   }
@@ -244,13 +244,13 @@ TEST(WorkbenchInput, LabelsAreReadInTheLocalesCharacterSet) {
 // The pair's table: its heading in the locale's character set (the C locale is taken as UTF-8, as
 // on the screen).
 TEST(WorkbenchInput, TheTableHeadingIsInTheLocalesCharacterSet) {
-  const std::string heading = dmcal({"145", "145.6"}, "", {{"LC_ALL", "C"}}).out;
+  const std::string heading = dmcal({"145", "145.6"}, "", "C").out;
   EXPECT_EQ(heading.substr(0, heading.find('\n')),
             "         接收RX=  145 MHz                 发射TX= 145.6  MHz");
   const std::string dir = chineseLocaleDir("GB2312");
   if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB2312 here";
   const std::string gb =
-      dmcal({"145", "145.6"}, "", {{"LC_ALL", "zh_CN.GB2312"}, {"LOCPATH", dir}}).out;
+      dmcalIn({{"LC_ALL", "zh_CN.GB2312"}, {"LOCPATH", dir}}, {"145", "145.6"}).out;
   EXPECT_EQ(gb.substr(0, gb.find('\n')),
             "         \xBD\xD3\xCA\xD5RX=  145 MHz                 \xB7\xA2\xC9\xE4TX= 145.6  MHz");
 }

@@ -9,7 +9,7 @@
 
 #include "support/json_reader.h"
 #include "support/scratch_directory.h"
-#include "workbench_run.h"
+#include "support/workbench_run.h"
 
 namespace dmcal::test {
 namespace {
@@ -210,7 +210,8 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format 'xml' (one of table, bits, csv, json, jsonl, svg, pdf, png)\n" +
+       "dmcal: invalid format 'xml' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, "
+       "png)\n" +
            tryHelp},
       {{"145"}, "", 2, "", "dmcal: expected RX TX (two frequencies in MHz)\n" + tryHelp},
       {{"--list", "-", "145"},

@@ -1,5 +1,8 @@
 # Reads every #include "..." line under src/ and fails on an edge between folders that the table
-# below does not allow. Run as: cmake -DSOURCE_DIR=<src> -P layers.cmake
+# below does not allow, on a cycle in the table, and, where they are given, on any difference
+# between the table and the libraries' links (LINKED, from linked_layers.cmake) or README's
+# table (README). Run as: cmake -DSOURCE_DIR=<src> [-DLINKED=<file>] [-DREADME=<file>]
+# -P layers.cmake
 #
 # The allowed edges, "from to": a folder may include its own headers and those of the folders
 # listed for it, nothing else. Higher layers first; every edge points down.
@@ -8,7 +11,7 @@ set(allowed
   ". calc"  ". console"  ". console/lifecycle"  ". console/platform/host"  ". picture"
   ". workbench"
   # The board pictures: the command-line forms' channel results, drawn; never the console run-time.
-  "picture calc"  "picture console/numtext"  "picture posix"  "picture text"  "picture workbench"
+  "picture workbench"
   # The command-line forms: the diode arithmetic, the number texts, text and the host's descriptors;
   # never the console run-time.
   "workbench calc"  "workbench console/numtext"  "workbench posix"  "workbench text"
@@ -34,7 +37,7 @@ set(allowed
 
 cmake_minimum_required(VERSION 3.22)
 if(NOT SOURCE_DIR)
-  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> -P layers.cmake")
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> [-DLINKED=<file>] [-DREADME=<file>] -P layers.cmake")
 endif()
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(bad 0)
@@ -63,4 +66,94 @@ list(LENGTH files count)
 if(bad)
   message(FATAL_ERROR "include layers: edges outside the table")
 endif()
-message(STATUS "include layers: ${count} files, every edge allowed")
+
+# The table itself has no cycle: folders with no edge left are taken away until none remain.
+set(edges ${allowed})
+set(folders "")
+foreach(edge IN LISTS allowed)
+  string(REPLACE " " ";" ends "${edge}")
+  list(APPEND folders ${ends})
+endforeach()
+list(REMOVE_DUPLICATES folders)
+while(folders)
+  set(lowest "")
+  foreach(folder IN LISTS folders)
+    set(uses "")
+    foreach(edge IN LISTS edges)
+      if(edge MATCHES "^${folder} ")
+        set(uses 1)
+      endif()
+    endforeach()
+    if(NOT uses)
+      list(APPEND lowest ${folder})
+    endif()
+  endforeach()
+  if(NOT lowest)
+    message(FATAL_ERROR "include layers: the table has a cycle; these folders are on it or use it: "
+                        "${folders}")
+  endif()
+  list(REMOVE_ITEM folders ${lowest})
+  foreach(folder IN LISTS lowest)
+    list(FILTER edges EXCLUDE REGEX " ${folder}$")
+  endforeach()
+endwhile()
+
+# The edges of another listing of the layers against the table, both ways.
+function(compare_with_table what)
+  set(listed ${ARGN})
+  foreach(edge IN LISTS listed)
+    if(NOT edge IN_LIST allowed)
+      message(SEND_ERROR "${what} has the edge ${edge}, the table has not")
+      set(bad 1 PARENT_SCOPE)
+    endif()
+  endforeach()
+  foreach(edge IN LISTS allowed)
+    if(NOT edge IN_LIST listed)
+      message(SEND_ERROR "the table has the edge ${edge}, ${what} has not")
+      set(bad 1 PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# The libraries' target_link_libraries (written at configure time by linked_layers.cmake).
+if(LINKED)
+  file(STRINGS ${LINKED} linked)
+  compare_with_table("the CMake libraries" ${linked})
+endif()
+
+# README's table: a row names one folder or more (`src` for the entry point) and what they use.
+if(README)
+  file(READ ${README} text)
+  string(FIND "${text}" "| folder | may use |" start)
+  string(SUBSTRING "${text}" ${start} -1 text)
+  string(FIND "${text}" "\n\n" end)
+  string(SUBSTRING "${text}" 0 ${end} text)
+  string(REPLACE "\n" ";" rows "${text}")
+  set(shown "")
+  foreach(row IN LISTS rows)
+    string(REGEX MATCH "^\\|([^|]*)\\|([^|]*)\\|" cells "${row}")
+    set(used "${CMAKE_MATCH_2}")
+    string(REGEX MATCHALL "`[^`]+`" froms "${CMAKE_MATCH_1}")
+    string(REGEX MATCHALL "`[^`]+`" tos "${used}")
+    foreach(from IN LISTS froms)
+      string(REGEX REPLACE "^`src`$" "." from "${from}")
+      string(REPLACE "`" "" from "${from}")
+      foreach(to IN LISTS tos)
+        string(REPLACE "`" "" to "${to}")
+        list(APPEND shown "${from} ${to}")
+      endforeach()
+    endforeach()
+  endforeach()
+  compare_with_table("README" ${shown})
+endif()
+if(bad)
+  message(FATAL_ERROR "include layers: the table, the libraries and README disagree")
+endif()
+set(same "")
+if(LINKED)
+  string(APPEND same "; the libraries link the same edges")
+endif()
+if(README)
+  string(APPEND same "; README shows the same table")
+endif()
+message(STATUS "include layers: ${count} files, every edge allowed; the table has no cycle${same}")

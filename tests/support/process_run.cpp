@@ -62,6 +62,7 @@ std::vector<std::string> environmentFor(const ProcessOptions& options) {
                             int in, int out, int err) {
   if (options.newSession) setsid();
   for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+  if (options.interruptIgnored) signal(SIGINT, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -113,6 +114,7 @@ Output openOutput(StdoutMode mode) {
       }
       break;
     case StdoutMode::closed:
+    case StdoutMode::descriptor:
       break;
   }
   return out;
@@ -131,7 +133,9 @@ bool readPipe(int fd, std::string& bytes, std::chrono::milliseconds wait) {
 // Waits for the child, reading the output pipe meanwhile; nullopt when it was killed after the
 // timeout.
 std::optional<ExitStatus> awaitChild(pid_t pid, Output& out, std::string& piped,
-                                     std::chrono::milliseconds timeout) {
+                                     const ProcessOptions& options) {
+  const std::chrono::milliseconds timeout = options.timeout;
+  bool signalled = !options.signalWhen;
   const auto deadline = Clock::now() + timeout;
   constexpr std::chrono::milliseconds kPoll{2};
   int status = 0;
@@ -139,6 +143,11 @@ std::optional<ExitStatus> awaitChild(pid_t pid, Output& out, std::string& piped,
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
     if (done < 0) return std::nullopt;
+    if (!signalled && options.signalWhen(piped)) {
+      signalled = true;
+      kill(pid, options.signal);
+      if (options.afterSignal) options.afterSignal();
+    }
     if (Clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -174,7 +183,10 @@ ProcessResult runProcess(const ProcessOptions& options) {
     in = memoryFile("stdin");
     if (in < 0 || !writeAll(in, options.stdinBytes)) return result;
   }
+  if (options.stdinMode == StdinMode::descriptor) in = fcntl(options.stdinFd, F_DUPFD_CLOEXEC, 0);
   Output out = openOutput(options.stdoutMode);
+  if (options.stdoutMode == StdoutMode::descriptor)
+    out.childEnd = fcntl(options.stdoutFd, F_DUPFD_CLOEXEC, 0);
   const int err = memoryFile("stderr");
 
   const pid_t pid = fork();
@@ -182,7 +194,7 @@ ProcessResult runProcess(const ProcessOptions& options) {
   if (in >= 0) close(in);
   if (out.pipeReader >= 0) close(out.childEnd);  // the reader sees the end once the child's goes
   std::string piped;
-  if (pid > 0) result.status = awaitChild(pid, out, piped, options.timeout);
+  if (pid > 0) result.status = awaitChild(pid, out, piped, options);
   if (out.pipeReader >= 0) close(out.pipeReader);
   if (options.stdoutMode == StdoutMode::capture) result.out = readAll(out.childEnd);
   if (options.stdoutMode == StdoutMode::pipe) result.out = std::move(piped);

@@ -5,7 +5,10 @@
 // the caller reports as a hang.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,9 +18,11 @@
 
 namespace dmcal::test {
 
-enum class StdinMode { bytes, closed };
-// capture: a file read after the run; pipe: a pipe read while the program runs.
-enum class StdoutMode { capture, pipe, devFull, closedPipe, closed };
+// descriptor: the caller's own (a pipe it holds, /dev/zero), given in stdinFd.
+enum class StdinMode { bytes, closed, descriptor };
+// capture: a file read after the run; pipe: a pipe read while the program runs; descriptor: the
+// caller's own, given in stdoutFd (a pipe it never reads).
+enum class StdoutMode { capture, pipe, devFull, closedPipe, closed, descriptor };
 
 struct ProcessOptions {
   std::vector<std::string> argv;  // argv[0] is the binary
@@ -32,6 +37,15 @@ struct ProcessOptions {
   // RLIMIT_FSIZE in bytes; SIGXFSZ keeps its default action, as a shell's ulimit leaves it.
   std::optional<long> fileSizeLimit;
   std::chrono::milliseconds timeout{20000};
+  int stdinFd = -1;
+  int stdoutFd = -1;
+  // Asked while the program runs, with what the output pipe has shown so far: once it says
+  // true, `signal` is sent to the program (a break once the run is seen waiting).
+  std::function<bool(const std::string& shown)> signalWhen;
+  int signal = SIGINT;
+  std::function<void()> afterSignal;  // then this, once
+  // SIGINT ignored in the program, as a background job of a shell without job control has it.
+  bool interruptIgnored = false;
 };
 
 struct ProcessResult {

@@ -233,10 +233,25 @@ TEST(KeyDecoder, TimingDecidesBetweenEscAndASequence) {
   }
 }
 
-TEST(KeyDecoder, GbTerminalBytesPassAsTheyCome) {
-  EXPECT_EQ(show(decodeAll("\xD6\xDD\x80\xFF", CharsetFamily::gb)),
-            show({ch(0xD6), ch(0xDD), ch(0x80), ch(0xFF)}));
-  EXPECT_EQ(show(decodeAll("\x1b[A\x7f", CharsetFamily::gb)), show({ext(scan::up), ch(0x08)}));
+// A GB locale's terminal sends the GB2312 pair as it stands; a character the screen's GB2312
+// cannot hold (a four-byte GB18030 one, a GBK extension, a byte that starts none) is one refused
+// key, as for UTF-8: none of its bytes, the digits of a four-byte one above all, is entered.
+TEST(KeyDecoder, GbTerminalPairsPassAndOtherCharactersAreRefused) {
+  const Key refused = ext(scan::unencodable);
+  const std::pair<std::string, std::vector<Key>> cases[] = {
+      {"\xD6\xDD", {ch(0xD6), ch(0xDD)}},
+      {"1\x94\x39\xFC\x36"
+       "2",
+       {ch('1'), refused, ch('2')}},             // U+1F600 under zh_CN.GB18030
+      {"\x81\x40z", {refused, ch('z')}},         // GBK, not GB2312
+      {"\x80\xFF", {refused, refused}},          // no character starts so
+      {"\xD6\x1b[A", {refused, ext(scan::up)}},  // a pair broken off by a key
+      {"\x1b[A\x7f", {ext(scan::up), ch(0x08)}},
+  };
+  for (const auto& [bytes, keys] : cases) {
+    EXPECT_EQ(show(decodeAll(bytes, CharsetFamily::gb)), show(keys))
+        << testing::PrintToString(bytes);
+  }
 }
 
 TEST(KeyDecoder, GarbageNeitherCrashesNorSticks) {

@@ -11,6 +11,7 @@
 #include "console/output/console_output.h"
 #include "console/platform/keyboard/keyboard_handler.h"
 #include "support/console_fixture.h"
+#include "support/report_text.h"
 
 namespace dmcal::test {
 namespace {
@@ -196,39 +197,34 @@ std::string lineText(const EditedLine& line) {
   return std::string(reinterpret_cast<const char*>(line.text), line.length);
 }
 
-TEST(LineEditor, AFullLineRefusesAByteARightAndATab) {
-  const std::string full(255, 'x');
-  for (const Stroke& extra : {Stroke("y"), Stroke(kRight), Stroke("\t")}) {
+// What would pass the 255-byte limit is refused whole, with one bell: a byte, a Right or a Tab
+// at a full line, a Tab whose blanks would not fit, and bytes typed while more keys wait, which
+// go in as one group, accepted or refused whole. End puts the typed burst in, so that the extra
+// key comes as a group of its own.
+TEST(LineEditor, WhatWouldPassTheLimitIsRefusedWithOneBell) {
+  struct Case {
+    const char* name;
+    std::size_t before;  // bytes on the line already
+    Stroke extra;
+  };
+  const Case cases[] = {
+      {"a byte at a full line", 255, Stroke("y")},
+      {"Right at a full line", 255, Stroke(kRight)},
+      {"a Tab at a full line", 255, Stroke("\t")},
+      {"a Tab whose blanks do not fit", 250, Stroke("\t")},
+      {"a group that does not fit", 250, Stroke("123456")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Console console{ConsoleOptions{}};
     openAfterPrompt();
-    // End puts the typed burst in, so that the extra key comes as a group of its own.
-    press(console.platform, {full, kEnd, extra, "\r"});
+    const std::string typed(c.before, 'x');
+    press(console.platform, {typed, kEnd, c.extra, "\r"});
     const std::optional<EditedLine> line = edit();
     ASSERT_TRUE(line);
-    EXPECT_EQ(lineText(*line), full);
+    EXPECT_EQ(lineText(*line), typed);
     EXPECT_EQ(console.platform.bells, 1);
   }
-}
-
-TEST(LineEditor, ATabThatWouldPassTheLimitEntersNothing) {
-  Console console{ConsoleOptions{}};
-  openAfterPrompt();
-  press(console.platform, {std::string(250, 'x'), kEnd, "\t\r"});
-  const std::optional<EditedLine> line = edit();
-  ASSERT_TRUE(line);
-  EXPECT_EQ(line->length, 250);
-  EXPECT_EQ(console.platform.bells, 1);
-}
-
-// Bytes typed while more keys wait go in as one group, accepted or refused whole.
-TEST(LineEditor, AGroupThatWouldPassTheLimitIsRefusedWhole) {
-  Console console{ConsoleOptions{}};
-  openAfterPrompt();
-  press(console.platform, {std::string(250, 'x'), kEnd, "123456\r"});
-  const std::optional<EditedLine> line = edit();
-  ASSERT_TRUE(line);
-  EXPECT_EQ(lineText(*line), std::string(250, 'x'));
-  EXPECT_EQ(console.platform.bells, 1);
 }
 
 TEST(LineEditor, A255ByteLineFromColumn3FillsThreeRowsAnd17Columns) {
@@ -346,7 +342,7 @@ TEST(LineEditor, CtrlCWritesBreakRightAfterTheText) {
     openAfterPrompt();
     EXPECT_EQ(runUntilEnd(keys, console), 0);
     EXPECT_EQ(console.row(1), "? 145*Break*");
-    EXPECT_EQ(console.row(2), "Hit any key to return to system");
+    EXPECT_EQ(console.row(2), kHitAnyKey);
     EXPECT_FALSE(console.state.out.lineOpen);
   }
 }

@@ -94,17 +94,29 @@ TEST(Terminal, RawModeSetsTheFlagsAndPutsTheSettingsBack) {
   EXPECT_TRUE(sameTermios(pty.settings(), before));
 }
 
+// Also while the terminal's output is stopped (Ctrl+S at an outer terminal, when SIGTERM or
+// SIGHUP comes): the handler's restore never waits for output. The settings go back; the cursor
+// bytes, which the terminal cannot take then, are left out.
 TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
-  Pty pty;
-  std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
-  const termios before = pty.settings();
-  std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
-  ASSERT_TRUE(raw);
-  Terminal::restoreFromSignal();
-  EXPECT_TRUE(sameTermios(pty.settings(), before));
-  EXPECT_EQ(pty.drain(), "\x1b[m\x1b[0 q\x1b[?25h");
-  Terminal::restoreFromSignal();  // once only
-  EXPECT_EQ(pty.drain(), "");
+  for (const bool outputStopped : {false, true}) {
+    SCOPED_TRACE(outputStopped ? "output stopped" : "output flowing");
+    Pty pty;
+    std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+    const termios before = pty.settings();
+    std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
+    ASSERT_TRUE(raw);
+    if (outputStopped) {
+      ASSERT_EQ(tcflow(pty.slave, TCOOFF), 0);
+    }
+    Terminal::restoreFromSignal();  // returns: a blocking write here would hang the test
+    EXPECT_TRUE(sameTermios(pty.settings(), before));
+    if (outputStopped) {
+      ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
+    }
+    EXPECT_EQ(pty.drain(), outputStopped ? "" : "\x1b[m\x1b[0 q\x1b[?25h");
+    Terminal::restoreFromSignal();  // once only
+    EXPECT_EQ(pty.drain(), "");
+  }
 }
 
 // Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR.

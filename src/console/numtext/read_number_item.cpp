@@ -95,12 +95,9 @@ struct Mantissa {
   bool point = false;
 };
 
-// Digits with at most one point; blanks anywhere are taken. A second point ends the mantissa
-// unread after a digit, and taken when no digit came before it ("..").
-Mantissa scanMantissa(Cursor& in) {
-  Mantissa mantissa;
-  const std::uint8_t* at = in.at();
-  // Up to the first significant digit: zeros, blanks and the point.
+// Up to the first significant digit: zeros, blanks and the point. False when a second point
+// ends the mantissa before any digit ("..": taken, and `at` moved past it).
+bool skipLeadingZeros(const std::uint8_t*& at, Mantissa& mantissa) {
   bool digitSeen = false;
   for (; *at < '1' || *at > '9'; ++at) {
     const std::uint8_t c = *at;
@@ -110,36 +107,52 @@ Mantissa scanMantissa(Cursor& in) {
     } else if (c == '.' && !mantissa.point) {
       mantissa.point = true;
     } else if (c == '.' && !digitSeen) {
-      in.moveTo(at + 1);
-      in.skipDecimalBlanks();
-      return mantissa;
+      ++at;
+      return false;
     } else if (!isDecimalBlank(c)) {
       break;
     }
   }
-  if (isDigit(*at)) {
-    mantissa.significant = true;
-    std::uint64_t significand = 0;  // in locals, so that the loop keeps them in registers
-    int kept = 0;
-    for (;;) {
-      const std::uint8_t* const run = at;  // a run of digits
-      for (unsigned digit; (digit = *at - unsigned{'0'}) < 10; ++at) {
-        if (kept < kKeptDigits) {
-          significand = significand * 10 + digit;
-          ++kept;
-        }
+  return true;
+}
+
+// From the first significant digit on: digits, blanks and at most one point. A second point
+// after digits stays unread.
+void scanSignificantDigits(const std::uint8_t*& at, Mantissa& mantissa) {
+  mantissa.significant = true;
+  std::uint64_t significand = 0;  // in locals, so that the loop keeps them in registers
+  int kept = 0;
+  for (;;) {
+    const std::uint8_t* const run = at;  // a run of digits
+    for (unsigned digit; (digit = *at - unsigned{'0'}) < 10; ++at) {
+      if (kept < kKeptDigits) {
+        significand = significand * 10 + digit;
+        ++kept;
       }
-      if (!mantissa.point) mantissa.pointPosition += at - run;
-      if (*at == '.' && !mantissa.point) {
-        mantissa.point = true;
-      } else if (!isDecimalBlank(*at)) {
-        break;  // a second point after digits stays unread
-      }
-      ++at;
     }
-    mantissa.significand = significand;
-    mantissa.kept = kept;
+    if (!mantissa.point) mantissa.pointPosition += at - run;
+    if (*at == '.' && !mantissa.point) {
+      mantissa.point = true;
+    } else if (!isDecimalBlank(*at)) {
+      break;
+    }
+    ++at;
   }
+  mantissa.significand = significand;
+  mantissa.kept = kept;
+}
+
+// Digits with at most one point; blanks anywhere are taken. A second point ends the mantissa
+// unread after a digit, and taken when no digit came before it ("..").
+Mantissa scanMantissa(Cursor& in) {
+  Mantissa mantissa;
+  const std::uint8_t* at = in.at();
+  if (!skipLeadingZeros(at, mantissa)) {
+    in.moveTo(at);
+    in.skipDecimalBlanks();
+    return mantissa;
+  }
+  if (isDigit(*at)) scanSignificantDigits(at, mantissa);
   in.moveTo(at);
   return mantissa;
 }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/platform/keyboard/keyboard_events.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/keyboard/pc_key.h"
 #include "console/platform/screen/screen_grid.h"
 

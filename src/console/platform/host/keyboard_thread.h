@@ -10,7 +10,6 @@
 
 #include "console/platform/host/signals.h"
 #include "console/platform/keyboard/key_decoder.h"
-#include "console/platform/keyboard/keyboard_events.h"
 #include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/keyboard/type_ahead.h"
 

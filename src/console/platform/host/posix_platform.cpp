@@ -112,7 +112,7 @@ PosixPlatform::PosixPlatform()
       grid_(screenSize().columns, std::max(screenSize().rows, kMinRows)),
       out_(STDOUT_FILENO),
       printer_(std::getenv("DMCAL_PRINTER")) {
-  if (shown()) grid_.watchErases(this);
+  if (gridVisible()) grid_.watchErases(this);
 }
 
 // A teletype prints each row once the cursor has left it, at the next present; a row that a
@@ -128,7 +128,7 @@ Terminal::Size PosixPlatform::screenSize() const {
 }
 
 PosixPlatform::~PosixPlatform() {
-  if (!shown()) return;
+  if (!gridVisible()) return;
   // Whatever ended the run, the cursor comes back in the terminal's own shape.
   grid_.cursorShape = CursorShape::terminalDefault;
   present();
@@ -142,7 +142,7 @@ bool PosixPlatform::stdinReady() {
 }
 
 DeviceResult PosixPlatform::readStdinByte(std::uint8_t& byte) {
-  if (shown() && !stdinReady()) present();
+  if (gridVisible() && !stdinReady()) present();
   const posix::IoResult got = posix::readSome(STDIN_FILENO, &byte, 1);
   // Only a read of 0 bytes is the end of input; a failed read is a device error (EISDIR, EIO).
   return got.outcome == posix::Outcome::end ? kEndOfInput : deviceResultOf(got);
@@ -155,7 +155,7 @@ DeviceResult PosixPlatform::writeStdout(const std::uint8_t* bytes, std::size_t c
 }
 
 DeviceResult PosixPlatform::writePrinter(std::uint8_t byte) {
-  if (shown() && !printer_.ready()) present();
+  if (gridVisible() && !printer_.ready()) present();
   return printer_.write(byte);
 }
 
@@ -163,12 +163,12 @@ void PosixPlatform::writeStderr(const std::uint8_t* bytes, std::size_t count) {
   writeAllTo(STDERR_FILENO, bytes, count);
 }
 
-bool PosixPlatform::shown() const {
+bool PosixPlatform::gridVisible() const {
   return display_ != nullptr;
 }
 
 void PosixPlatform::present() {
-  if (!shown()) {
+  if (!gridVisible()) {
     bellPending_ = false;
     return;
   }
@@ -222,13 +222,13 @@ void PosixPlatform::waitFor(bool keys) {
 
 WaitResult PosixPlatform::waitForKeyOrEvent() {
   // With no terminal, no key ever comes; the caller only waits when a terminal reads keys.
-  if (!shown()) hangUp();
+  if (!gridVisible()) hangUp();
   waitFor(true);
   return keyAvailable() ? WaitResult::key : WaitResult::event;
 }
 
 void PosixPlatform::waitForEvent() {
-  if (!shown()) hangUp();
+  if (!gridVisible()) hangUp();
   waitFor(false);
 }
 

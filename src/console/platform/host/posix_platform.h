@@ -48,7 +48,7 @@ class PosixPlatform : public Platform, private EraseWatcher {
   struct Display;  // the keyboard, and the terminal when one is the screen
 
   void beforeErase(int top, int bottom) override;
-  bool shown() const;  // a terminal shows the grid
+  bool gridVisible() const;  // a terminal shows the grid
   Terminal::Size screenSize() const;
   void waitFor(bool keys);
   [[noreturn]] void hangUp();

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "console/platform/keyboard/keyboard_events.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 
 namespace dmcal {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/platform/keyboard/terminal_keys.h"
-#include "console/platform/screen/terminal_description.h"
+#include "console/platform/screen/terminal_codes.h"
 
 namespace dmcal {
 

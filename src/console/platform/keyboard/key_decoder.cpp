@@ -127,6 +127,34 @@ Modifiers only(bool shift, bool ctrl) {
   return m;
 }
 
+// The key of a CSI sequence by its final byte; a character the sequence carries beyond ASCII is
+// entered by the decoder itself.
+std::optional<Key> csiKey(std::uint8_t final, const Parameters& p, Modifiers m) {
+  if (const std::optional<NamedKey> named = cursorKey(final)) return pcKey(*named, m);
+  if (const std::optional<NamedKey> arrow = rxvtArrow(final)) {
+    return pcKey(*arrow, only(true, false));
+  }
+  switch (final) {
+    case 'Z':
+      return Key::extended(scan::shiftTab);
+    case '~':
+      if (p.at(0) == 27) {  // modifyOtherKeys
+        return modifiedCharacter(static_cast<std::uint32_t>(p.at(2)), m);
+      }
+      return tildeKey(p.at(0), m);
+    case '^':
+      return tildeKey(p.at(0), only(false, true));
+    case '$':
+      return tildeKey(p.at(0), only(true, false));
+    case '@':
+      return tildeKey(p.at(0), only(true, true));
+    case 'u':
+      return modifiedCharacter(static_cast<std::uint32_t>(p.at(0)), m);
+    default:
+      return std::nullopt;  // keypad 5 (CSI E, CSI G), focus reports and the like: nothing
+  }
+}
+
 }  // namespace
 
 KeyDecoder::KeyDecoder(CharsetFamily family, std::vector<KeySequence> entryKeys)
@@ -163,6 +191,7 @@ void KeyDecoder::expire(Clock::time_point now, std::vector<Key>& keys) {
       if (parameters_.empty()) keys.push_back(*altKey('O'));
       break;
     case State::utf8:
+    case State::gb:
       keys.push_back(Key::extended(scan::unencodable));
       break;
     default:
@@ -201,6 +230,9 @@ void KeyDecoder::decode(std::uint8_t b, Clock::time_point now, std::vector<Key>&
     case State::utf8:
       utf8(b, now, keys);
       break;
+    case State::gb:
+      gb(b, now, keys);
+      break;
     default:
       csi(b, now, keys);
       break;
@@ -215,8 +247,12 @@ void KeyDecoder::ground(std::uint8_t b, Clock::time_point now, std::vector<Key>&
     keys.push_back(Key::extended(scan::ctrl2));  // Ctrl+2, Ctrl+@, Ctrl+Space
   } else if (b == 0x7F) {
     keys.push_back(Key::character(0x08));  // the terminal's Backspace is the PC's 08
-  } else if (b < 0x80 || family_ == CharsetFamily::gb) {
+  } else if (b < 0x80) {
     keys.push_back(Key::character(b));
+  } else if (family_ == CharsetFamily::gb) {
+    pendingUtf8_.assign(1, static_cast<char>(b));
+    utf8Length_ = 2;
+    wait(State::gb, now, kSequenceTimeout);
   } else if (const int length = utf8SequenceLength(b); length == 0) {
     keys.push_back(Key::extended(scan::unencodable));
   } else {
@@ -307,16 +343,61 @@ void KeyDecoder::ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& ke
   }
 }
 
+// A multi-byte character broke off: it is one refused key, and `b` is read afresh.
+void KeyDecoder::breakOff(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
+  keys.push_back(Key::extended(scan::unencodable));
+  toGround();
+  ground(b, now, keys);
+}
+
 void KeyDecoder::utf8(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
   if ((b & 0xC0) != 0x80) {
-    keys.push_back(Key::extended(scan::unencodable));  // the character broke off
-    toGround();
-    ground(b, now, keys);
-    return;
+    return breakOff(b, now, keys);
   }
   pendingUtf8_.push_back(static_cast<char>(b));
   if (pendingUtf8_.size() < utf8Length_) return;
   enterCharacter(pendingUtf8_, keys);
+  toGround();
+}
+
+namespace {
+
+bool inRange(std::uint8_t b, std::uint8_t first, std::uint8_t last) {
+  return b >= first && b <= last;
+}
+
+// The byte at `position` of a character of a GB locale (GBK, GB18030) whose first byte is
+// `lead`: a pair ends with 40-7E or 80-FE; a four-byte character has a digit in its second and
+// fourth bytes and 81-FE in its third.
+bool continuesGb(std::uint8_t lead, std::size_t position, std::uint8_t b, std::size_t& length) {
+  if (!inRange(lead, 0x81, 0xFE)) return false;
+  if (position == 1) {
+    length = inRange(b, 0x30, 0x39) ? 4 : 2;
+    return length == 4 || (inRange(b, 0x40, 0xFE) && b != 0x7F);
+  }
+  return position == 2 ? inRange(b, 0x81, 0xFE) : inRange(b, 0x30, 0x39);
+}
+
+}  // namespace
+
+// A character of a GB locale is entered only as the GB2312 pair it is (first byte A1-F7, second
+// A1-FE): any other (a GBK extension, a four-byte GB18030 character) cannot be held by the
+// screen's character set and is refused whole, as for UTF-8, so that none of its bytes (the
+// digits of a four-byte one above all) enters the line.
+void KeyDecoder::gb(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
+  const auto lead = static_cast<std::uint8_t>(pendingUtf8_[0]);
+  if (!continuesGb(lead, pendingUtf8_.size(), b, utf8Length_)) {
+    return breakOff(b, now, keys);
+  }
+  pendingUtf8_.push_back(static_cast<char>(b));
+  if (pendingUtf8_.size() < utf8Length_) return;
+  const auto trail = static_cast<std::uint8_t>(pendingUtf8_[1]);
+  if (utf8Length_ == 2 && inRange(lead, 0xA1, 0xF7) && inRange(trail, 0xA1, 0xFE)) {
+    keys.push_back(Key::character(lead));
+    keys.push_back(Key::character(trail));
+  } else {
+    keys.push_back(Key::extended(scan::unencodable));
+  }
   toGround();
 }
 
@@ -337,46 +418,13 @@ void KeyDecoder::dispatchCsi(std::uint8_t final, std::vector<Key>& keys) {
   if (!parameters_.empty() && parameters_[0] >= '<' && parameters_[0] <= '?') return;
   const Parameters p = parse(parameters_);
   const Modifiers m = Modifiers::fromParameter(p.at(1));
-  std::optional<Key> key;
-  if (const std::optional<NamedKey> named = cursorKey(final)) {
-    key = pcKey(*named, m);
-  } else if (const std::optional<NamedKey> arrow = rxvtArrow(final)) {
-    key = pcKey(*arrow, only(true, false));
-  } else {
-    switch (final) {
-      case 'Z':
-        key = Key::extended(scan::shiftTab);
-        break;
-      case '~':
-        if (p.at(0) == 27) {
-          key = modifiedCharacter(static_cast<std::uint32_t>(p.at(2)), m);  // modifyOtherKeys
-        } else {
-          key = tildeKey(p.at(0), m);
-        }
-        break;
-      case '^':
-        key = tildeKey(p.at(0), only(false, true));
-        break;
-      case '$':
-        key = tildeKey(p.at(0), only(true, false));
-        break;
-      case '@':
-        key = tildeKey(p.at(0), only(true, true));
-        break;
-      case 'u':
-        if (p.at(0) >= 0x80 && !m.ctrl && !m.alt) {
-          std::string character;
-          appendUtf8(static_cast<char32_t>(p.at(0)), character);
-          enterCharacter(character, keys);
-          return;
-        }
-        key = modifiedCharacter(static_cast<std::uint32_t>(p.at(0)), m);
-        break;
-      default:
-        break;  // keypad 5 (CSI E, CSI G), focus reports and the like: nothing
-    }
+  if (final == 'u' && p.at(0) >= 0x80 && !m.ctrl && !m.alt) {
+    std::string character;
+    appendUtf8(static_cast<char32_t>(p.at(0)), character);
+    enterCharacter(character, keys);
+  } else if (const std::optional<Key> key = csiKey(final, p, m)) {
+    keys.push_back(*key);
   }
-  if (key) keys.push_back(*key);
 }
 
 void KeyDecoder::dispatchSs3(std::uint8_t final, std::vector<Key>& keys) {

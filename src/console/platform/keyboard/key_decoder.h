@@ -65,6 +65,7 @@ class KeyDecoder {
     ss3,
     linuxFunction,  // CSI [ then A-E: F1-F5 on the Linux console
     utf8,
+    gb,  // inside a character of a GB locale: a pair, or a four-byte GB18030 character
   };
 
   void decode(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
@@ -73,6 +74,8 @@ class KeyDecoder {
   void csi(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void utf8(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void gb(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void breakOff(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void dispatchCsi(std::uint8_t final, std::vector<Key>& keys);
   void dispatchSs3(std::uint8_t final, std::vector<Key>& keys);
   void enterCharacter(std::string_view utf8, std::vector<Key>& keys);
@@ -90,8 +93,8 @@ class KeyDecoder {
   static constexpr std::size_t kMaxParameterBytes = 16;
   std::string parameters_;
   bool overlong_ = false;
-  std::string sequence_;  // the bytes of the sequence being read, from its ESC; bounded
-  std::string pendingUtf8_;
+  std::string sequence_;     // the bytes of the sequence being read, from its ESC; bounded
+  std::string pendingUtf8_;  // the bytes of a multi-byte character so far (UTF-8 or GB)
   std::size_t utf8Length_ = 0;
 };
 

@@ -1,5 +1,6 @@
-// The keyboard handler's table: which keys raise break, pause and echo requests, which are
-// discarded, and which are passed on to the key buffer. A terminal has none of the PC's event
+// The keyboard handler: the request flags it raises for the program's thread, and its table:
+// which keys raise break, pause and echo requests, which are discarded, and which are passed on
+// to the key buffer. A terminal has none of the PC's event
 // keys; their stand-ins are
 //   break  (Ctrl+Scroll Lock): Ctrl+C, read as its byte, or the interrupt signal (kill -INT);
 //   pause  (Ctrl+Num Lock):    Ctrl+S, or the Pause key where the terminal sends one;
@@ -7,10 +8,28 @@
 // While a line is typed or the final key is awaited, Ctrl+C is the key Ctrl+C instead.
 #pragma once
 
-#include "console/platform/keyboard/keyboard_events.h"
+#include <atomic>
+#include <cstdint>
+
 #include "console/platform/keyboard/pc_key.h"
 
 namespace dmcal {
+
+// The request flags that the keyboard side sets and the program's thread takes at statement starts
+// and while it waits for a key. One byte each; nothing is locked.
+struct KeyboardEvents {
+  std::atomic<std::uint8_t> echoRequest{0};
+  std::atomic<std::uint8_t> pauseRequest{0};
+  std::atomic<std::uint8_t> breakRequest{0};
+  std::atomic<std::uint8_t> eventPending{0};
+  // Read by the keyboard side to apply its table while a pause is in force.
+  std::atomic<bool> paused{false};
+
+  void request(std::atomic<std::uint8_t>& flag) {
+    flag.store(1, std::memory_order_relaxed);
+    eventPending.store(1, std::memory_order_release);
+  }
+};
 
 enum class KeyRole : std::uint8_t {
   ordinary,

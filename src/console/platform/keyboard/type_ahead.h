@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 
-#include "console/platform/keyboard/keyboard_events.h"
+#include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/keyboard/pc_key.h"
 
 namespace dmcal {

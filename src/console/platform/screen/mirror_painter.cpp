@@ -1,8 +1,8 @@
 #include "console/platform/screen/mirror_painter.h"
 
 #include <algorithm>
-
-#include "console/platform/screen/cursor_motion.h"
+#include <optional>
+#include <string>
 
 namespace dmcal {
 
@@ -21,7 +21,93 @@ bool isBlank(Cell c) {
   return looksSame(c, Cell{});
 }
 
+// ---- The cheapest cursor move ----
+// The cheapest bytes that take the terminal's cursor from where the mirror knows it is to where
+// the next cell is drawn: an absolute move, a relative one, CR and LF, or, on the same row,
+// drawing again the unchanged cells in between; each only where the terminal has it.
+
+struct CursorMove {
+  int fromRow = 0;  // 0: where the cursor is is not known (after a pending wrap, a scroll)
+  int fromColumn = 0;
+  int toRow = 1;
+  int toColumn = 1;
+  int terminalRows = 1;  // LF is used only above the bottom row, where it cannot scroll
+  // Bytes that redraw the cells from fromColumn up to toColumn on the cursor's row exactly as
+  // they are shown, when the caller has them; nullptr otherwise.
+  const std::string* redraw = nullptr;
+};
+
+// The longest run of line feeds tried after a carriage return.
+constexpr int kMaxLineFeeds = 4;
+
+void keepShorter(std::string candidate, std::optional<std::string>& best) {
+  if (!best || candidate.size() < best->size()) best = std::move(candidate);
+}
+
+// Moves within one row, from a known column; nullopt when the terminal has none.
+std::optional<std::string> horizontal(const TerminalCodes& codes, int from, int to) {
+  if (from == to) return std::string();
+  std::optional<std::string> best;
+  std::string relative;
+  if (to > from ? codes.cursorRight(to - from, relative) : codes.cursorLeft(from - to, relative)) {
+    keepShorter(std::move(relative), best);
+  }
+  std::string viaCr;
+  if (codes.carriageReturn(viaCr) && (to == 1 || codes.cursorRight(to - 1, viaCr))) {
+    keepShorter(std::move(viaCr), best);
+  }
+  std::string absolute;
+  if (codes.cursorToColumn(to, absolute)) keepShorter(std::move(absolute), best);
+  return best;
+}
+
+// To another row from a known position: up or down, then along the row; or CR, then line feeds
+// to column 1 of a lower row (never a scroll above the bottom row), then along.
+void keepRowChanges(const TerminalCodes& codes, const CursorMove& m,
+                    std::optional<std::string>& best) {
+  const int rows = m.toRow - m.fromRow;
+  std::string vertical;
+  const bool moved = rows < 0 ? codes.cursorUp(-rows, vertical) : codes.cursorDown(rows, vertical);
+  if (moved) {
+    if (std::optional<std::string> h = horizontal(codes, m.fromColumn, m.toColumn)) {
+      keepShorter(vertical + *h, best);
+    }
+  }
+  std::string viaLineFeeds;
+  if (rows > 0 && rows <= kMaxLineFeeds && m.toRow <= m.terminalRows &&
+      codes.carriageReturn(viaLineFeeds)) {
+    bool fed = true;
+    for (int i = 0; i < rows && fed; ++i) fed = codes.lineFeed(viaLineFeeds);
+    if (fed) {
+      if (std::optional<std::string> h = horizontal(codes, 1, m.toColumn)) {
+        keepShorter(viaLineFeeds + *h, best);
+      }
+    }
+  }
+}
+
+void appendCheapestMove(const TerminalCodes& codes, const CursorMove& m, std::string& out) {
+  const bool known = m.fromRow > 0 && m.fromColumn > 0;
+  if (known && m.fromRow == m.toRow && m.fromColumn == m.toColumn) return;
+
+  std::optional<std::string> best;
+  std::string address;
+  codes.cursorTo(m.toRow, m.toColumn, address);
+  best = std::move(address);
+  if (known && m.toRow != m.fromRow) {
+    keepRowChanges(codes, m, best);
+  } else if (known) {
+    if (std::optional<std::string> h = horizontal(codes, m.fromColumn, m.toColumn)) {
+      keepShorter(std::move(*h), best);
+    }
+    if (m.redraw && m.toColumn > m.fromColumn) keepShorter(*m.redraw, best);
+  }
+  out += *best;
+}
+
 }  // namespace
+
+// ---- The painter ----
 
 void layoutRow(const Cell* cells, int columns, CellEncoder& encoder,
                std::vector<std::uint8_t>& widths) {

@@ -28,6 +28,45 @@ bool isPaddingDelay(std::string_view delay) {
 
 }  // namespace
 
+TerminalDescription TerminalDescription::xtermCompatible() {
+  // Initialised, not assigned: GCC 12 at -O3 takes the assignments of these literals for
+  // overlapping copies (a false -Wrestrict).
+  return TerminalDescription{
+      .name = "xterm-compatible",
+      // CSI r;c H, with the column left out when it is 1 and both when the cursor goes home.
+      .cursorAddress = "\x1b[%i%?%p2%{1}%>%t%p1%d;%p2%d%e%p1%{1}%>%t%p1%d%;H",
+      .cursorHome = "\x1b[H",
+      .columnAddress = "\x1b[%i%?%p1%{1}%>%t%p1%d%;G",
+      .up = "\x1b[%p1%dA",
+      .down = "\x1b[%p1%dB",
+      .right = "\x1b[%p1%dC",
+      .left = "\x1b[%p1%dD",
+      .upOne = "\x1b[A",
+      .downOne = "\x1b[B",
+      .rightOne = "\x1b[C",
+      .leftOne = "\x1b[D",
+      .carriageReturn = "\r",
+      .scrollForward = "\n",
+      .scrollRegion = "\x1b[%i%p1%d;%p2%dr",
+      .wholeScreenRegion = "\x1b[r",
+      .clearScreen = "\x1b[H\x1b[2J",
+      .clearToEndOfScreen = "\x1b[J",
+      .clearToEndOfLine = "\x1b[K",
+      .attributesOff = "\x1b[m",
+      .foreground = "\x1b[3%p1%dm",
+      .background = "\x1b[4%p1%dm",
+      .bold = "\x1b[1m",
+      .blink = "\x1b[5m",
+      .cursorInvisible = "\x1b[?25l",
+      .cursorNormal = "\x1b[?25h",
+      .cursorVisible = "",  // the normal cursor is the visible one
+      .setCursorStyle = "\x1b[%p1%d q",
+      .resetCursorStyle = "\x1b[0 q",
+      .audibleBell = "\a",
+      .padding = {},
+  };
+}
+
 TerminalCodes::TerminalCodes(TerminalDescription description) : d_(std::move(description)) {}
 
 bool TerminalCodes::put(const std::string& capability, std::string& out) const {

@@ -1,8 +1,8 @@
-// The bytes of the control sequences the mirror sends, made from the terminal's description:
-// terminfo's parameter notation is expanded by the terminal library (tiparm, a string function
-// with no terminal state), and each $<...> padding becomes the pad bytes the description holds
-// for it. The list of the sequences, and what each is used for, heads terminal_mirror.h. Rows
-// and columns count from 1.
+// What a terminal understands, and the bytes of the control sequences the mirror sends, made from
+// that description: terminfo's parameter notation is expanded by the terminal library (tiparm, a
+// string function with no terminal state), and each $<...> padding becomes the pad bytes the
+// description holds for it. The list of the sequences, and what each is used for, heads
+// terminal_mirror.h. Rows and columns count from 1.
 //
 // Each operation appends its bytes and returns true, or appends nothing and returns false when
 // the terminal has no way to do it.
@@ -11,11 +11,57 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/platform/screen/screen_grid.h"
-#include "console/platform/screen/terminal_description.h"
 
 namespace dmcal {
+
+// ---- The description ----
+// What a terminal understands, as plain strings: its terminfo capabilities in terminfo's own
+// notation (parameters as %p1 %d ..., padding as $<n>), read once at start-up (host/terminfo_entry)
+// or, when TERM is unset or unknown, the xterm-compatible set below. An empty string is a
+// capability the terminal does not have. TerminalCodes turns them into bytes.
+struct TerminalDescription {
+  std::string name;
+
+  // Cursor movement. Without cursorAddress the terminal is a teletype (see teletype_painter.h).
+  std::string cursorAddress;                      // cup (row, column, both from 0)
+  std::string cursorHome;                         // home
+  std::string columnAddress;                      // hpa (column from 0)
+  std::string up, down, right, left;              // cuu cud cuf cub (count)
+  std::string upOne, downOne, rightOne, leftOne;  // cuu1 cud1 cuf1 cub1
+  std::string carriageReturn;                     // cr
+  std::string scrollForward;  // ind: one row down, scrolling at the bottom of the region
+  std::string scrollRegion;   // csr (top, bottom, both from 0)
+  // The xterm-compatible set's short form of the whole-screen region; a terminfo entry has
+  // none and gets csr over all rows.
+  std::string wholeScreenRegion;
+
+  // Erasing.
+  std::string clearScreen;         // clear: erase everything, cursor home
+  std::string clearToEndOfScreen;  // ed
+  std::string clearToEndOfLine;    // el
+
+  // Colours and the cursor.
+  std::string attributesOff;           // sgr0
+  std::string foreground, background;  // setaf setab (ANSI colour number)
+  std::string bold, blink;
+  std::string cursorInvisible, cursorNormal, cursorVisible;  // civis cnorm cvvis
+  std::string setCursorStyle, resetCursorStyle;              // Ss (DECSCUSR number), Se
+
+  std::string audibleBell;  // bel
+
+  // Padding: each $<...> the capabilities hold, with the bytes the terminal library sends for
+  // it at this terminal's speed (pad characters; nothing where it needs none).
+  std::vector<std::pair<std::string, std::string>> padding;
+
+  // The sequences of an xterm-compatible (ECMA-48) terminal, with default parameters left out.
+  static TerminalDescription xtermCompatible();
+};
+
+// ---- The bytes ----
 
 // What the terminal's cursor shows, as far as the mirror knows.
 struct CursorLook {

@@ -7,7 +7,7 @@
 // and before it ends, render() appends the bytes that bring the terminal from what it last
 // showed to the grid; the caller sends them with one write.
 //
-// The sequences come from the terminal's description (terminal_description.h: its terminfo
+// The sequences come from the terminal's description (terminal_codes.h: its terminfo
 // entry, or the xterm-compatible set when TERM is unset or unknown), by capability name; the
 // bytes in brackets are the xterm-compatible ones (ESC = 1B, CSI = ESC [; r, c, n, t, b decimal,
 // left out where they are 1):

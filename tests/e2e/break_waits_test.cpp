@@ -1,0 +1,275 @@
+// A break reaches the run wherever it waits or works through a long input: a read of a pipe
+// that brings nothing, an endless input, a write to a pipe nobody reads, a printer that takes no
+// byte. Each run is interrupted once it is seen waiting, and must end by itself with "*Break*"
+// where it can still be written; the limit of every run only catches a hang. The faults at the
+// edges that need the real kernel (a directory as input, a terminal that is not the session's,
+// an inherited ignore of the interrupt) are here too.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "pty_session.h"
+#include "support/process_run.h"
+#include "support/redirected_stream.h"
+#include "support/same_termios.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
+#include "support/test_pipe.h"
+
+namespace dmcal::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRuns = 3;
+const std::string kPrompt = "MHz)\r\n? ";
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string rejectedLines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "x\r";
+  return lines;
+}
+
+// Redirected runs, each interrupted (SIGINT) once it shows the wait: it ends with status 0 and no
+// report, and the stream, where it can take bytes, ends in "*Break*".
+TEST(BreakReachesEveryWait, RedirectedRuns) {
+  ScratchDirectory scratch;
+  const std::string bad = scratch.file("bad.in");
+  std::ofstream(bad, std::ios::binary) << rejectedLines(3'000'000);
+  const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  const int badInput = ::open(bad.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(zero, 0);
+  ASSERT_GE(badInput, 0);
+  struct Case {
+    const char* name;
+    int input;        // -1: a pipe that brings nothing
+    bool outputRead;  // false: a pipe nobody reads
+    std::string seen;
+  };
+  const Case cases[] = {
+      {"a read of a pipe that brings nothing", -1, true, kPrompt},
+      {"one endless input line", zero, true, kPrompt},
+      {"millions of rejected lines", badInput, true, "Redo from start"},
+      {"a write to a pipe nobody reads", badInput, false, ""},
+  };
+  for (const Case& c : cases) {
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run));
+      TestPipe input, output;
+      if (c.input >= 0) ::lseek(c.input, 0, SEEK_SET);
+      ProcessOptions options = dmcalWithInput("");
+      options.stdinMode = StdinMode::descriptor;
+      options.stdinFd = c.input >= 0 ? c.input : input.ends[0];
+      options.stdoutMode = c.outputRead ? StdoutMode::pipe : StdoutMode::descriptor;
+      options.stdoutFd = output.ends[1];
+      // A pipe nobody reads is seen full: 64 KiB less what one more write could add.
+      options.signalWhen = [&](const std::string& shown) {
+        return c.outputRead ? endsWith(shown, c.seen) || shown.find(c.seen) != std::string::npos
+                            : output.waiting() >= 56 * 1024;
+      };
+      const ProcessResult result = runProcess(options);
+      ASSERT_TRUE(result.status) << "the break did not end the run";
+      EXPECT_EQ(*result.status, ExitStatus::withCode(0));
+      EXPECT_EQ(result.err, "");
+      if (c.outputRead) {
+        EXPECT_TRUE(endsWith(result.out, "*Break*")) << result.out.substr(0, 200);
+      }
+    }
+  }
+  ::close(zero);
+  ::close(badInput);
+}
+
+// The run was started with the interrupt ignored (a background job of a shell without job
+// control): it stays ignored, and the run goes on to its end.
+TEST(BreakReachesEveryWait, AnInheritedIgnoreOfTheInterruptStays) {
+  TestPipe input;
+  ProcessOptions options = dmcalWithInput("");
+  options.stdinMode = StdinMode::descriptor;
+  options.stdinFd = input.ends[0];
+  options.stdoutMode = StdoutMode::pipe;
+  options.interruptIgnored = true;
+  options.signalWhen = [](const std::string& shown) { return endsWith(shown, kPrompt); };
+  options.afterSignal = [&] {
+    const std::string lines = "145\r\n145.6\r\n";
+    ASSERT_EQ(::write(input.ends[1], lines.data(), lines.size()), ssize_t(lines.size()));
+    ::close(input.ends[1]);
+    input.ends[1] = -1;
+  };
+  const ProcessResult result = runProcess(options);
+  ASSERT_TRUE(result.status);
+  EXPECT_EQ(*result.status, ExitStatus::withCode(0));
+  const StreamCheck check = checkRedirectedStream(result.out);
+  EXPECT_TRUE(check.ok()) << check.error;
+  EXPECT_EQ(check.ending, RunEnding::complete);
+}
+
+// A read error is a device error of the statement reading, not the end of input.
+TEST(StandardInput, ADirectoryIsADeviceError) {
+  const int directory = ::open(tempDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  ProcessOptions options = dmcalWithInput("");
+  options.stdinMode = StdinMode::descriptor;
+  options.stdinFd = directory;
+  const ProcessResult result = runProcess(options);
+  ::close(directory);
+  ASSERT_TRUE(result.status);
+  EXPECT_EQ(*result.status, ExitStatus::withCode(1));
+  EXPECT_NE(result.out.find("? \r\nDevice I/O error in line 13 of module DMCAL"), std::string::npos)
+      << result.out;
+}
+
+PtyOptions terminalRun() {
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  return options;
+}
+
+// At the terminal, standard input a pipe that brings nothing, or an endless file: Ctrl+C typed
+// ends the run, with "*Break*" on the screen and the terminal as it was.
+TEST(BreakReachesEveryWait, TypedAtTheTerminalWhileTheInputIsRedirected) {
+  for (const bool endless : {false, true}) {
+    for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE(std::string(endless ? "/dev/zero" : "a pipe") + ", run " + std::to_string(run));
+      TestPipe input;
+      PtyOptions options = terminalRun();
+      if (endless) {
+        options.stdinFile = "/dev/zero";
+      } else {
+        options.stdinFd = input.ends[0];
+      }
+      PtySession session(options);
+      // An input that never waits leaves nothing to show until the run ends: the break is typed
+      // while it reads, whenever that is.
+      if (endless) {
+        session.pumpFor(200ms);
+      } else {
+        ASSERT_TRUE(session.waitFor([](const PtySession& s) { return s.rowText(12) == "?"; }));
+      }
+      session.send("\x03");
+      const auto status = session.waitExit();
+      ASSERT_TRUE(status) << "the break did not end the run";
+      EXPECT_EQ(*status, ExitStatus::withCode(0));
+      EXPECT_NE(session.screenText().find("*Break*"), std::string::npos) << session.screenText();
+      if (!endless) {
+        EXPECT_EQ(session.rowText(12), "? *Break*");
+      }
+      EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
+    }
+  }
+}
+
+// A printer on a FIFO whose reader reads nothing (its pipe full from the start): the echo of the
+// typed line waits for it. It times out as error 24 after ten seconds; Ctrl+C ends the wait
+// before that.
+TEST(BreakReachesEveryWait, AStalledPrinter) {
+  for (const bool typeBreak : {true, false}) {
+    SCOPED_TRACE(typeBreak ? "Ctrl+C" : "the printer's time-out");
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("stalled");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int filler = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    PtyOptions options = terminalRun();
+    options.env.emplace_back("DMCAL_PRINTER", fifo);
+    PtySession session(options);
+    ASSERT_TRUE(session.waitFor([](const PtySession& s) { return s.rowText(12) == "?"; }));
+    session.send("\x10");  // Ctrl+P: echo on
+    session.pumpFor(100ms);
+    session.send("145\r");
+    if (typeBreak) {
+      ASSERT_TRUE(session.waitForText("? 145"));
+      session.send("\x03");
+    }
+    ASSERT_TRUE(session.waitForText("Hit any key", 30s)) << "the run hung on the printer";
+    // Keys typed before the key wait begins are discarded: one until the run ends.
+    std::optional<ExitStatus> status;
+    for (int i = 0; i < 100 && !(status = session.waitExit(300ms)); ++i) session.send("x");
+    ASSERT_TRUE(status) << "the run hung on the printer";
+    const std::string screen = session.screenText();
+    if (typeBreak) {
+      EXPECT_EQ(*status, ExitStatus::withCode(0));
+      EXPECT_NE(screen.find("*Break*"), std::string::npos) << screen;
+      EXPECT_EQ(screen.find("Device timeout"), std::string::npos) << screen;
+    } else {
+      EXPECT_EQ(*status, ExitStatus::withCode(1));
+      EXPECT_NE(screen.find("Device timeout in line 13 of module DMCAL"), std::string::npos)
+          << screen;
+    }
+    EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
+    ::close(reader);
+    ::close(filler);
+  }
+}
+
+// `setsid -w dmcal > out` at a terminal: standard input is a terminal that is not the run's
+// controlling one. The run shows its screen there and reads its keys; it never hangs itself up,
+// and Ctrl+Z there rings the bell instead of stopping the shell's processes.
+TEST(TerminalOfAnotherSession, IsTheScreenAndCtrlZIsAKey) {
+  ScratchDirectory scratch;
+  const std::string out = scratch.file("out");
+  PtyOptions options = terminalRun();
+  options.path = "/usr/bin/setsid";
+  options.args = {"-w", DMCAL_BINARY};
+  options.stdoutFile = out;
+  PtySession session(options);
+  // The first frame: the screen is this terminal.
+  ASSERT_TRUE(session.waitFor([](const PtySession& s) { return s.bytesReceived() > 0; }));
+  const std::size_t bells = std::count(session.rawLog().begin(), session.rawLog().end(), '\a');
+  session.send("\x1a");
+  ASSERT_TRUE(session.waitFor([&](const PtySession& s) {
+    return std::count(s.rawLog().begin(), s.rawLog().end(), '\a') > std::ptrdiff_t(bells);
+  }));
+  session.send("145\r145.6\r");
+  const auto status = session.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  const StreamCheck check = checkRedirectedStream(readFile(out));
+  EXPECT_TRUE(check.ok()) << check.error;
+  EXPECT_EQ(check.ending, RunEnding::complete);
+  EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
+}
+
+// `ulimit -n 4` at a terminal: no descriptors are left for the wake-up pipes. The run goes on
+// without them: it ends by itself without waiting for one more key, and SIGTERM still puts the
+// terminal back.
+TEST(NoDescriptorsLeft, TheRunGoesOnAndEveryEndRestoresTheTerminal) {
+  for (const bool terminate : {false, true}) {
+    SCOPED_TRACE(terminate ? "SIGTERM" : "to its end");
+    PtyOptions options = terminalRun();
+    options.path = "/bin/sh";
+    // Descriptor 3 free (whatever the test's runner left open there): the loader and the
+    // terminal's entry still open their files one at a time; no pipe's pair fits.
+    options.args = {"-c", "exec 3>&- && ulimit -n 4 && exec \"$0\"", DMCAL_BINARY};
+    PtySession session(options);
+    ASSERT_TRUE(session.waitFor([](const PtySession& s) { return s.rowText(12) == "?"; }));
+    if (terminate) {
+      session.signal(SIGTERM);
+    } else {
+      session.send("145\r145.6\r");
+    }
+    const auto status = session.waitExit();
+    ASSERT_TRUE(status) << "the run waits for a key at its end";
+    EXPECT_EQ(*status, terminate ? ExitStatus::bySignal(SIGTERM) : ExitStatus::withCode(0));
+    EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
+  }
+}
+
+}  // namespace
+}  // namespace dmcal::test

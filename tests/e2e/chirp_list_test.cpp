@@ -1,0 +1,221 @@
+// Channel lists in the CSV form of radio-programming software, read and written by the real
+// binary: the golden export (simplex, +, -, split, off, a byte-order mark, CR LF, quoted names),
+// the round trip through -f chirp, the rows that give no channel, and -f chirp from every form.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/json_reader.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
+#include "support/workbench_run.h"
+
+namespace dmcal::test {
+namespace {
+
+constexpr const char* kHeader =
+    "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,"
+    "TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL\n";
+// What a channel with no tone of its own is written with, after its Offset.
+constexpr const char* kPlainTail = ",,88.5,88.5,023,NN,FM,5.00,,,,,\n";
+constexpr const char* kOffWarning =
+    "dmcal: -:6: location 4: Duplex off: the channel does not transmit, no TX pattern\n";
+
+// The golden export's channels, worked out by hand from the column rules: 146.52 simplex,
+// 146.94 - 0.6, 147 + 0.6, 145.15 split 144.55, 162.55 off, 145 in a row without its trailing
+// columns. Every pattern is the one the plain list gives for the same RX TX.
+TEST(ChirpList, ExportGivesEachDuplexRule) {
+  const std::string exported = golden("chirp_export.csv");
+  expectRun({"--list", "-", "-f", "csv"}, exported, 0, golden("chirp_export_list.csv"),
+            kOffWarning);
+  const std::string plain =
+      "146.52 146.52\n146.94 146.34\n147 147.6\n145.15 144.55\n162.55 0\n145 145\n";
+  const std::string plainBits = dmcal({"--list", "-", "-f", "bits"}, plain).out;
+  std::string expectedBits = plainBits;
+  expectedBits.replace(expectedBits.find(" 000000000000000"), 16, "");  // the channel that is off
+  expectRun({"--list", "-", "-f", "bits"}, exported, 0, expectedBits, kOffWarning);
+
+  const ProcessResult json = dmcal({"--list", "-", "-f", "json"}, exported);
+  const auto rows = JsonReader::parse(json.out);
+  ASSERT_TRUE(rows) << json.out;
+  ASSERT_EQ(rows->size(), 6u);
+  EXPECT_EQ((*rows)[1]["location"].text, "1");
+  EXPECT_EQ((*rows)[1]["label"].text, "Rptr, North");
+  EXPECT_EQ((*rows)[2]["label"].text, "Club \"Up\"");
+  for (const char* member : {"tx_mhz", "tx_code", "tx_bits", "tx_diodes"}) {
+    EXPECT_EQ((*rows)[4][member].kind, JsonValue::Kind::null) << member;
+    EXPECT_NE((*rows)[3][member].kind, JsonValue::Kind::null) << member;
+  }
+  EXPECT_EQ((*rows)[3]["tx_mhz"].number, 144.55);
+
+  const ProcessResult table = dmcal({"--list", "-"}, exported);
+  EXPECT_EQ(table.out.substr(0, table.out.find('\n', table.out.find('\n') + 1) + 1),
+            "RX MHz        TX MHz        RX bits 15..1   TX bits 15..1   loc   label\n"
+            "146.52        146.52        011000011100000 011100100111100   0     Calling\n");
+  EXPECT_NE(table.out.find("162.55        off           011011100100011                   4  "
+                           "   NOAA 1\n"),
+            std::string::npos)
+      << table.out;
+}
+
+// Export -> -f chirp -> --list gives the same channels; -f chirp keeps the tone columns and
+// writes + or - with the Offset between TX and RX. A plain list goes the same way.
+TEST(ChirpList, RoundTripGivesThePatternsBack) {
+  const ProcessResult rewritten = dmcal({"--list", "-", "-f", "chirp"}, golden("chirp_export.csv"));
+  EXPECT_EQ(rewritten.out, golden("chirp_export_rewritten.csv"));
+  expectRun({"--list", "-", "-f", "csv"}, rewritten.out, 0, golden("chirp_export_list.csv"),
+            kOffWarning);
+
+  const std::string plain = "145 145.6 home\n144.01 144.61 club\n433.5 433.5\n";
+  const ProcessResult chirp = dmcal({"--list", "-", "-f", "chirp"}, plain);
+  EXPECT_EQ(chirp.out, std::string(kHeader) + "1,home,145.000000,+,0.600000" + kPlainTail +
+                           "2,club,144.010000,+,0.600000" + kPlainTail + "3,,433.500000,,0.000000" +
+                           kPlainTail);
+  const ProcessResult back = dmcal({"--list", "-", "-f", "bits"}, chirp.out);
+  EXPECT_EQ(back.out, dmcal({"--list", "-", "-f", "bits"}, plain).out);
+}
+
+struct RowCase {
+  std::string rows;  // after the header
+  int status;
+  std::string out;  // -f bits
+  std::string err;
+};
+
+TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
+  const std::string header = "Location,Name,Frequency,Duplex,Offset\r\n";
+  const std::string bits145 = "011000001001000 011100010100100\n";
+  const RowCase cases[] = {
+      {"1,a,145,x,0\n", 1, "", "dmcal: -:2: Duplex 'x': not empty, +, -, split or off\n"},
+      {"1,a,145,+,\n", 1, "", "dmcal: -:2: Offset '': not a number\n"},
+      {"1,a,145,-,\"0,6\"\n", 1, "", "dmcal: -:2: Offset '0,6': not a number\n"},
+      {"1,a,1.45E2,+,0.6\n", 1, "",
+       "dmcal: -:2: Frequency '1.45E2' and Offset '0.6': + and - take decimal numbers (146.96 "
+       "and 0.6)\n"},
+      {"1,a,,,\n", 1, "", "dmcal: -:2: RX '': not a number\n"},
+      {"1,a,145 MHz,+,0.6\n", 1, "", "dmcal: -:2: RX '145 MHz': not a number\n"},
+      {"1,a,145,split,1e99\n", 1, "", "dmcal: -:2: TX '1e99': Overflow\n"},
+      // Empty rows of a spreadsheet, and a name over two lines, named by its first.
+      {",,,,\n\n1,\"two\nlines\",145,,\n", 0, bits145, ""},
+      {"1,\"open,145,,\n2,b,145,,\n", 1, "", "dmcal: -:2: a quoted field is not closed\n"},
+      {"1,\"" + std::string(5000, 'x') + "\n2,b,145,,\n", 1, bits145,
+       "dmcal: -:2: line longer than 4096 bytes\n"},
+      {"1,\"a\n" + std::string(3000, 'x') + "\n" + std::string(3000, 'x') + "\",145,,\n3,b,145,,\n",
+       1, bits145,
+       "dmcal: -:2: record longer than 4096 bytes (a quoted field that is never closed?)\n"},
+      // 145 - 145.6 is -0.6 MHz, exactly: below what the bits express.
+      {"1,a,145,-,145.6\n", 0, "011000001001000 000000000000000\n",
+       "dmcal: -:2: TX '-0.6': outside 0 to 327.675 MHz: the pattern saturates to all 0 and the "
+       "radio cannot be set there\n"},
+  };
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.rows);
+    expectRun({"--list", "-", "-f", "bits"}, header + c.rows, c.status, c.out, c.err);
+  }
+}
+
+// The header row tells the form, whatever the column order and case; --list-format overrides it.
+TEST(ChirpList, TheHeaderRowTellsTheForm) {
+  const std::string tryHelp = "Try 'dmcal --help' for more information.\n";
+  const std::string bits = "011000001001000 011100011100000\n";
+  const RunCase cases[] = {
+      {{"--list", "-", "-f", "bits"},
+       "\n\xEF\xBB\xBF offset , FREQUENCY,location,duplex\n0.6,145,1,+\n",
+       0,
+       bits,
+       ""},
+      {{"--list", "-", "-f", "bits"},
+       "Frequency,Location\n145,1\n",
+       0,
+       "011000001001000 011100010100100\n",
+       ""},
+      // A plain list stays plain, comments and all; a header without Location is no guess.
+      {{"--list", "-", "-f", "bits"}, "# Location,Frequency\n145 145.6\n", 0, bits, ""},
+      {{"--list", "-", "-f", "bits"},
+       "Name,Frequency\n",
+       1,
+       "",
+       "dmcal: -:1: expected RX TX [label]\n"},
+      {{"--list", "-", "--list-format=chirp", "-f", "csv"},
+       "Name,Frequency\n145,145\n",
+       0,
+       "rx_mhz,tx_mhz,rx_code,tx_code,rx_bits,tx_bits,rx_diodes,tx_diodes,location,label\n"
+       "145,145,24720,29000,011000001001000,011100010100100,15 12 11 10 9 8 6 5 3 2 1,"
+       "15 11 10 9 7 5 4 2 1,,145\n",
+       ""},
+      {{"--list", "-", "--list-format", "chirp", "-f", "bits"},
+       "145 145.6\n146 146.6\n",
+       1,
+       "",
+       "dmcal: -:1: not a channel list's header row: it names no Frequency column\n"},
+      {{"--list", "-", "--list-format=plain", "-f", "bits"},
+       "Location,Frequency\n",
+       1,
+       "",
+       "dmcal: -:1: expected RX TX [label]\n"},
+      {{"--list", "-", "-f", "json"}, "Location,Frequency\r\n", 0, "[]\n", ""},
+      {{"--list-format=chirp", "145", "145.6"},
+       "",
+       2,
+       "",
+       "dmcal: --list-format is for --list\n" + tryHelp},
+      {{"--list", "-", "--list-format=csv"},
+       "",
+       2,
+       "",
+       "dmcal: invalid list format 'csv' (plain or chirp)\n" + tryHelp},
+  };
+  for (const RunCase& c : cases) expectRun(c);
+}
+
+// -f chirp writes the channels every form computed, as UTF-8.
+TEST(ChirpList, EveryFormWritesChirpRows) {
+  const RunCase cases[] = {
+      {{"-f", "chirp", "145", "145.6"},
+       "",
+       0,
+       std::string(kHeader) + "1,,145.000000,+,0.600000" + kPlainTail,
+       ""},
+      {{"-f", "chirp", "146.94", "146.34"},
+       "",
+       0,
+       std::string(kHeader) + "1,,146.940000,-,0.600000" + kPlainTail,
+       ""},
+      {{"--decode", "011000001001000", "011100011100000", "-f", "chirp"},
+       "",
+       0,
+       std::string(kHeader) + "1,,145.000000,+,0.600000" + kPlainTail + "2,,145.005000,+,0.600000" +
+           kPlainTail,
+       ""},
+      {{"--change", "145", "145.6", "145.5", "145.5", "-f", "chirp"},
+       "",
+       0,
+       std::string(kHeader) + "1,old,145.000000,+,0.600000" + kPlainTail +
+           "2,new,145.500000,,0.000000" + kPlainTail,
+       ""},
+      // Bytes that are not UTF-8 become U+FFFD; a name with a comma or quote is quoted.
+      {{"--list", "-", "-f", "chirp"},
+       "145 145 caf\xE9 \"1\", \xE4\xB8\xAD\n",
+       0,
+       std::string(kHeader) + "1,\"caf\xEF\xBF\xBD \"\"1\"\", \xE4\xB8\xAD\",145.000000,,0.000000" +
+           kPlainTail,
+       ""},
+  };
+  for (const RunCase& c : cases) expectRun(c);
+}
+
+// --help shows reading and writing these lists with an example, and the example runs.
+TEST(ChirpList, HelpShowsAWorkingExample) {
+  const std::string help = dmcal({"--help"}).out;
+  EXPECT_NE(help.find("dmcal --list memories.csv -f chirp"), std::string::npos) << help;
+  EXPECT_NE(help.find("--list-format=plain|chirp"), std::string::npos);
+  ScratchDirectory scratch;
+  const std::string file = scratch.file("memories.csv");
+  std::ofstream(file, std::ios::binary) << golden("chirp_export.csv");
+  const ProcessResult run = dmcal({"--list", file, "-f", "chirp"});
+  EXPECT_EQ(statusOf(run), 0);
+  EXPECT_EQ(run.out, golden("chirp_export_rewritten.csv"));
+}
+
+}  // namespace
+}  // namespace dmcal::test
