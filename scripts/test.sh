@@ -42,13 +42,14 @@ tests_of() {
 run() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" -G Ninja -DDMCAL_WERROR=ON -DDMCAL_BENCH=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DDMCAL_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   tests_of "$dir" "$dir/ctest.log"
 }
 passed=0
 
-run build-release -DCMAKE_BUILD_TYPE=Release
+# The benchmarks are built with the optimised build, where their figures mean something.
+run build-release -DCMAKE_BUILD_TYPE=Release -DDMCAL_BENCH=ON
 # The tests again in an environment unlike a developer's: a terminal without cursor addressing,
 # a scratch directory of its own, the C locale. No test may depend on the caller's environment.
 scratch=$(mktemp -d "$PWD/build-release/scratch.XXXXXX")

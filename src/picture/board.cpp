@@ -30,23 +30,6 @@ std::array<std::string, 2> weightOf(int bit) {
   return {mhz, "MHz"};
 }
 
-// A warning sign: a triangle with "!", as the text forms' "dmcal: ..." warnings get.
-void warningSign(cairo_t* cr, double x, double y) {
-  cairo_set_source_rgb(cr, 0.85, 0.55, 0.0);
-  cairo_move_to(cr, x, y + 11);
-  cairo_line_to(cr, x + 6.5, y);
-  cairo_line_to(cr, x + 13, y + 11);
-  cairo_close_path(cr);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_line_width(cr, 1.4);
-  cairo_move_to(cr, x + 6.5, y + 3.5);
-  cairo_line_to(cr, x + 6.5, y + 7.5);
-  cairo_move_to(cr, x + 6.5, y + 8.5);
-  cairo_line_to(cr, x + 6.5, y + 9.8);
-  cairo_stroke(cr);
-}
-
 void numbers(cairo_t* cr, TextPen& pen, const BoardGeometry& at) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (int bit = kBits; bit >= 1; --bit) {
@@ -136,7 +119,7 @@ void drawBoard(cairo_t* cr, const BoardContent& content) {
   pen.draw(content.heading, kMargin, kMargin, {13, true});
   double top = at.warningsTop();
   for (const std::string& warning : content.warnings) {
-    warningSign(cr, kMargin, top);
+    drawWarningSign(cr, {kMargin, top}, 1);
     cairo_set_source_rgb(cr, 0, 0, 0);
     pen.draw(warning, kMargin + 18, top, {9.5, false, Align::left, at.width() - 2 * kMargin - 18});
     top += kWarningHeight;

@@ -102,4 +102,24 @@ void drawCell(cairo_t* cr, CellState state, Point centre, double scale) {
   cairo_restore(cr);
 }
 
+void drawWarningSign(cairo_t* cr, Point topLeft, double scale) {
+  cairo_save(cr);
+  cairo_translate(cr, topLeft.x, topLeft.y);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_rgb(cr, 0.85, 0.55, 0.0);
+  cairo_move_to(cr, 0, 11);
+  cairo_line_to(cr, 6.5, 0);
+  cairo_line_to(cr, 13, 11);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1.4);
+  cairo_move_to(cr, 6.5, 3.5);
+  cairo_line_to(cr, 6.5, 7.5);
+  cairo_move_to(cr, 6.5, 8.5);
+  cairo_line_to(cr, 6.5, 9.8);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
 }  // namespace dmcal::picture

@@ -42,4 +42,8 @@ constexpr Point badgePoint(Point centre, double scale) {
 // Draws the cell centred on `centre`, `scale` times its size at scale 1.
 void drawCell(cairo_t* cr, CellState state, Point centre, double scale);
 
+// The sign of a warning the text forms give (off the raster, or saturated): a triangle with "!",
+// 13 x 11 points at scale 1 from its top-left corner.
+void drawWarningSign(cairo_t* cr, Point topLeft, double scale);
+
 }  // namespace dmcal::picture

@@ -2,6 +2,7 @@
 
 #include "picture/board_content.h"
 #include "picture/canvas.h"
+#include "picture/list_sheet.h"
 
 namespace dmcal::picture {
 namespace {
@@ -28,11 +29,9 @@ Pictures::~Pictures() = default;
 
 bool Pictures::begin(const workbench::Request& request, workbench::Sink& err) {
   request_ = request;
-  if (request.listFile) {
-    err.write("dmcal: a list's picture is not drawn yet\n");
-    return false;
-  }
-  return file_.open(request.outputFile, binaryName(request.picture), err);
+  if (!file_.open(request.outputFile, binaryName(request.picture), err)) return false;
+  if (request.listFile) sheet_ = std::make_unique<ListSheet>(request, file_.sink());
+  return true;
 }
 
 void Pictures::pair(const workbench::ChannelInput& channel) {
@@ -52,11 +51,15 @@ void Pictures::draw(const BoardContent& board) {
 }
 
 workbench::ChannelRows& Pictures::list() {
-  std::abort();
+  return *sheet_;
 }
 
 // A write failure is said by the file, with its errno; anything else cairo met, here.
 bool Pictures::end(bool complete, workbench::Sink& err) {
+  if (sheet_ != nullptr) {
+    drawn_ = sheet_->drawn();
+    failure_ = sheet_->failure();
+  }
   if (!failure_.empty()) err.write("dmcal: cannot draw the picture: " + failure_ + '\n');
   return file_.close(complete && drawn_, err) && failure_.empty();
 }

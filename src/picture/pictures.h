@@ -11,6 +11,8 @@
 
 namespace dmcal::picture {
 
+class ListSheet;
+
 class Pictures : public workbench::PictureForms {
  public:
   Pictures();
@@ -27,6 +29,7 @@ class Pictures : public workbench::PictureForms {
 
   workbench::Request request_;
   PictureFile file_;
+  std::unique_ptr<ListSheet> sheet_;
   bool drawn_ = false;
   std::string failure_;  // why cairo could not make the picture
 };

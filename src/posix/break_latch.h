@@ -3,7 +3,21 @@
 // what it still writes on the way out must not hang on a device that takes nothing.
 #pragma once
 
+#include <atomic>
+
 namespace dmcal::posix {
+
+namespace detail {
+// Reached from signal handlers, so kept in static storage: the pipe is set before any handler is
+// in and stays until the run's end; the flag is a lock-free atomic. Every wait looks at it, so it
+// is read inline.
+struct Latch {
+  std::atomic<bool> raised{false};
+  int pipe[2] = {-1, -1};
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "raised from a signal handler");
+inline Latch latch;
+}  // namespace detail
 
 // Opens the latch's wake-up pipe; called once at start-up, before any handler can raise it.
 // Where no pipe can be had (no descriptors left) the waits look at the latch a few times a second
@@ -14,8 +28,12 @@ void closeBreakLatch();
 
 // Async-signal-safe.
 void raiseBreak();
-bool breakRaised();
+inline bool breakRaised() {
+  return detail::latch.raised.load(std::memory_order_relaxed);
+}
 // The pipe's read end, readable once the latch is raised; -1 without a pipe.
-int breakWakeFd();
+inline int breakWakeFd() {
+  return detail::latch.pipe[0];
+}
 
 }  // namespace dmcal::posix

@@ -40,10 +40,17 @@ int pollOnce(int fd, short events, bool watchBreak, int timeoutMs, bool& ready) 
 }  // namespace
 
 Wait waitFor(int fd, short events, WaitPolicy policy) {
+  // Most waits find the descriptor ready: one poll, of it and the latch's pipe.
+  if (policy.limitMs < 0 && policy.breakable && !breakRaised() && breakWakeFd() >= 0) {
+    pollfd fds[2] = {{fd, events, 0}, {breakWakeFd(), POLLIN, 0}};
+    if (systemCalls().poll(fds, 2, -1) > 0 && fds[0].revents != 0) return Wait::ready;
+  }
   const bool afterBreak = policy.breakable && breakRaised();
   int limit = policy.limitMs;
   if (afterBreak) limit = limit < 0 ? kWaitAfterBreak : std::min(limit, kWaitAfterBreak);
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(limit, 0));
+  // The clock is read only for a wait with a limit: most waits find their descriptor ready.
+  const Clock::time_point deadline =
+      limit < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(limit);
   for (;;) {
     if (policy.breakable && !afterBreak && breakRaised()) return Wait::broken;
     const int timeout = limit < 0 ? -1 : millisecondsLeft(deadline);

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace dmcal::posix {
 
@@ -17,9 +18,21 @@ struct SystemCalls {
   int (*sigaction)(int sig, const struct sigaction* action, struct sigaction* previous);
 };
 
+inline constexpr SystemCalls kRealSystemCalls{::read, ::write, ::poll, ::pipe2, ::sigaction};
+inline const SystemCalls& realSystemCalls() {
+  return kRealSystemCalls;
+}
+
+namespace detail {
+// The one table of the process. Only tests ever store into it; the program reads it, signal
+// handlers included (a read of a pointer that nothing changes while they run).
+inline SystemCalls calls = kRealSystemCalls;
+}  // namespace detail
+
 // The table in use: the system's own calls unless a test has put others in. Tests replace
 // entries before the code under test runs and put realSystemCalls() back after it.
-SystemCalls& systemCalls();
-const SystemCalls& realSystemCalls();
+inline SystemCalls& systemCalls() {
+  return detail::calls;
+}
 
 }  // namespace dmcal::posix

@@ -2,7 +2,6 @@
 // format, the one channel of a pair, and the pair's table as the result screen lays it out.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,8 @@
 #include "workbench/streams.h"
 
 namespace dmcal::workbench {
+
+class ChirpReader;
 
 struct ChannelLayout {
   Format format = Format::table;
@@ -27,9 +28,9 @@ struct RowExtras {
   std::string_view label;
   std::string_view location;
   bool txOff = false;  // the channel does not transmit: no TX pattern is written
-  // -f chirp: the values of the columns after Offset (Tone, rToneFreq, ...); empty: the usual
-  // values of a plain channel.
-  std::span<const std::string_view> carried;
+  // -f chirp: the CHIRP row the channel was read from, whose columns after Offset (Tone,
+  // rToneFreq, ...) are carried; null: the values of a plain channel.
+  const ChirpReader* source = nullptr;
   bool utf8 = false;  // the label and location are UTF-8 whatever the locale (a CHIRP file's)
 };
 
@@ -74,7 +75,7 @@ class ChannelWriter : public ChannelRows {
   void addLocations() override { layout_.locations = true; }
   void begin() override;  // the header row, or the opening of the JSON array
   void write(const DiodeResult& result, std::string_view label = {}) {
-    write(result, RowExtras{label, {}, false, {}});
+    write(result, RowExtras{label, {}, false, nullptr});
   }
   void write(const DiodeResult& result, const RowExtras& extras);
   void write(const ChannelInput& channel, std::string_view label) override {

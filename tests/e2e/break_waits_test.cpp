@@ -246,6 +246,24 @@ TEST(TerminalOfAnotherSession, IsTheScreenAndCtrlZIsAKey) {
   EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
 }
 
+// `dmcal < in > /dev/full &` with `stty tostop`: the report on standard error, the terminal, is
+// written from the background; the job never stops on it.
+TEST(InTheBackground, TheRunNeverStopsOnTheTerminal) {
+  ScratchDirectory scratch;
+  const std::string input = scratch.file("in");
+  std::ofstream(input, std::ios::binary) << "145\r\n145.6\r\n";
+  PtyOptions options = terminalRun();
+  options.path = "/bin/sh";
+  options.args = {"-c",
+                  "set -m; stty tostop; \"$0\" < \"$1\" > /dev/full & wait $!; echo \"status $?\"",
+                  DMCAL_BINARY, input};
+  PtySession session(options);
+  ASSERT_TRUE(session.waitForText("status ")) << "the job stopped: " << session.screenText();
+  EXPECT_NE(session.screenText().find("Disk full in line 2 of module DMCAL"), std::string::npos)
+      << session.screenText();
+  EXPECT_NE(session.screenText().find("status 1"), std::string::npos) << session.screenText();
+}
+
 // `ulimit -n 4` at a terminal: no descriptors are left for the wake-up pipes. The run goes on
 // without them: it ends by itself without waiting for one more key, and SIGTERM still puts the
 // terminal back.

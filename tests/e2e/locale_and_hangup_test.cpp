@@ -207,8 +207,8 @@ TEST(TerminalQueue, CtrlCLosesNoQueuedOutput) {
   std::optional<ExitStatus> status;
   for (int i = 0; i < 50 && !status; ++i) {
     run.type("x");  // the key wait drops what comes during its short pause: keys until one is taken
-    run.readUntil("\x1b[0 q", 100ms);
-    status = run.waitExit(10ms);
+    // Once the run has given the cursor back its shape, it is ending: its exit is waited for.
+    status = run.readUntil("\x1b[0 q", 100ms) ? run.waitExit() : run.waitExit(10ms);
   }
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, ExitStatus::withCode(0));

@@ -11,7 +11,7 @@ set(allowed
   ". calc"  ". console"  ". console/lifecycle"  ". console/platform/host"  ". picture"
   ". workbench"
   # The board pictures: the command-line forms' channel results, drawn; never the console run-time.
-  "picture workbench"
+  "picture text"  "picture workbench"
   # The command-line forms: the diode arithmetic, the number texts, text and the host's descriptors;
   # never the console run-time.
   "workbench calc"  "workbench console/numtext"  "workbench posix"  "workbench text"

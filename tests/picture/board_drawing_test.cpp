@@ -65,6 +65,25 @@ TEST(BoardDrawing, DiodesExactlyWhereThePatternHasZero) {
   }
 }
 
+// Each position in one of four states, told apart by shape in grey: solid or hollow, with or
+// without a badge.
+TEST(BoardDrawing, AChangeShowsEachPositionsWork) {
+  std::mt19937 random(2203);
+  for (int i = 0; i < 40; ++i) {
+    const auto from = channelOf(static_cast<std::uint16_t>(random() & 0x7FFF),
+                                static_cast<std::uint16_t>(random() & 0x7FFF));
+    const auto to = channelOf(static_cast<std::uint16_t>(random() & 0x7FFF),
+                              static_cast<std::uint16_t>(random() & 0x7FFF));
+    const BoardContent board = picture::changeBoard(from, to);
+    BoardImage image(drawn(board));
+    const BoardGeometry at(board);
+    EXPECT_EQ(image.states(boardSide(at, 0), kScale),
+              changeLetters(bitsOf(from.result.rx.pattern), bitsOf(to.result.rx.pattern)));
+    EXPECT_EQ(image.states(boardSide(at, 1), kScale),
+              changeLetters(bitsOf(from.result.tx.pattern), bitsOf(to.result.tx.pattern)));
+  }
+}
+
 TEST(BoardDrawing, WarningLinesMoveTheRowsTheGeometrySays) {
   workbench::ChannelInput channel = channelOf(0x1234, 0x4321);
   channel.warnings = {"RX '1': outside 21.4 to 349.075 MHz", "TX '145.601': off the 5 kHz raster"};

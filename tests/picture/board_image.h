@@ -10,6 +10,7 @@
 #include <string>
 
 #include "picture/board.h"
+#include "picture/list_sheet.h"
 
 namespace dmcal::test {
 
@@ -43,13 +44,14 @@ class BoardImage {
   // One letter a position, bit 15 first: D a solid diode, o open, F fit (solid and a badge),
   // R remove (hollow and a badge), ? a grey level that is neither ink nor paper.
   // `centre` gives a position's centre in points; `cellScale` is the size its cells are drawn at.
+  // Without `badges` (a drawing that has none) only the body is read: D or o.
   std::string states(const std::function<picture::Point(int bit)>& centre, double scale,
-                     double cellScale = 1) {
+                     double cellScale = 1, bool badges = true) {
     std::string letters;
     for (int bit = 15; bit >= 1; --bit) {
       const picture::Point middle = centre(bit);
       const int body = grey(picture::markPoint(middle, cellScale), scale);
-      const int badge = grey(picture::badgePoint(middle, cellScale), scale);
+      const int badge = badges ? grey(picture::badgePoint(middle, cellScale), scale) : 255;
       letters += letterOf(ink(body), ink(badge));
     }
     return letters;
@@ -69,6 +71,22 @@ class BoardImage {
 // The positions of one side of a board.
 inline std::function<picture::Point(int)> boardSide(const picture::BoardGeometry& at, int side) {
   return [at, side](int bit) { return at.cellCentre(side, bit); };
+}
+
+// The positions of one side of a list sheet's row.
+inline std::function<picture::Point(int)> sheetSide(const picture::SheetGeometry& at, long row,
+                                                    int side) {
+  return [at, row, side](int bit) { return at.cellCentre(row, side, bit); };
+}
+
+// The letters BoardImage::states reads for a change: F fit (1 to 0), R remove (0 to 1), D a
+// diode kept, o kept open.
+inline std::string changeLetters(const std::string& from, const std::string& to) {
+  std::string letters;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    letters += from[i] == to[i] ? (from[i] == '0' ? 'D' : 'o') : (from[i] == '1' ? 'F' : 'R');
+  }
+  return letters;
 }
 
 // The letters BoardImage::states reads for a pattern: D where it has 0, o where it has 1.

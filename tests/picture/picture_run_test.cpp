@@ -4,48 +4,18 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "board_image.h"
 #include "picture/board_content.h"
+#include "picture_runs.h"
 #include "pty_session.h"
-#include "support/process_run.h"
 #include "support/scratch_directory.h"
+#include "support/test_files.h"
 
 namespace dmcal::test {
 namespace {
 
 constexpr const char* kRx145 = "011000001001000";
 constexpr const char* kTx145 = "011100011100000";
-
-ProcessResult run(std::vector<std::string> argv, std::string input = "") {
-  ProcessOptions options;
-  options.argv = std::move(argv);
-  options.stdinBytes = std::move(input);
-  options.env = {{"LC_ALL", "C.UTF-8"}};
-  return runProcess(options);
-}
-
-ProcessResult dmcal(std::vector<std::string> args, std::string input = "") {
-  args.insert(args.begin(), DMCAL_BINARY);
-  return run(std::move(args), std::move(input));
-}
-
-int statusOf(const ProcessResult& result) {
-  return result.status && result.status->exited ? result.status->code : -1;
-}
-
-std::string contentsOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> filesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -118,10 +88,28 @@ TEST(PictureRun, PdfHasOnePageWithTheTextAndTheDiodes) {
   for (const char* shown : {"RX 145 MHz, code 24720", "TX 145.6 MHz, code 29120", "163.84"}) {
     EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in " << text.out;
   }
-  ASSERT_EQ(statusOf(run({"/usr/bin/pdftoppm", "-r", "144", "-png", "-singlefile", pdf,
-                          folder.file("page-1")})),
-            0);
+  ASSERT_TRUE(pdfPage(pdf, 1, 144, page));
   expectBoard(page, 2, kRx145, kTx145);
+}
+
+// The four states of a change, told apart in a grey-scale rendering of its PDF.
+TEST(PictureRun, AChangeInGrey) {
+  ScratchDirectory folder;
+  const std::string pdf = folder.file("change.pdf"), page = folder.file("change.png");
+  ASSERT_EQ(statusOf(dmcal({"--change", "145", "145.6", "145.5", "146.1", "-f", "pdf", "-o", pdf})),
+            0);
+  ASSERT_TRUE(pdfPage(pdf, 1, 144, page, true));
+  BoardImage image = BoardImage::fromPng(page);
+  const picture::BoardGeometry at(picture::changeBoard(workbench::channelFrom("145", "145.6"),
+                                                       workbench::channelFrom("145.5", "146.1")));
+  EXPECT_EQ(image.states(boardSide(at, 0), 2), changeLetters(kRx145, "011000001111010"));
+  EXPECT_EQ(image.states(boardSide(at, 1), 2), changeLetters(kTx145, "011100100010010"));
+  const std::string text = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  for (const char* count :
+       {"RX: fit 0, remove 3 (6 5 2), keep 12", "TX: fit 3 (8 7 6), remove 3 (9 5 2), keep 9",
+        "fit a diode: RX 0, TX 3"}) {
+    EXPECT_NE(text.find(count), std::string::npos) << count << " in " << text;
+  }
 }
 
 // A frequency the text forms warn about is marked on the picture with the same words.
@@ -206,7 +194,7 @@ TEST(PictureRun, AFailedRunLeavesTheOldFileAlone) {
   const ProcessResult tooLarge = runProcess(limited);
   EXPECT_EQ(statusOf(tooLarge), 1);
   EXPECT_EQ(tooLarge.err, "dmcal: " + png + ": File too large\n");
-  EXPECT_EQ(contentsOf(png), "the old picture");
+  EXPECT_EQ(readFile(png), "the old picture");
   EXPECT_EQ(filesIn(png.substr(0, png.rfind('/'))), std::vector<std::string>{"board.png"});
   // And a good run replaces it.
   EXPECT_EQ(statusOf(dmcal({"145", "145.6", "-f", "png", "-o", png})), 0);

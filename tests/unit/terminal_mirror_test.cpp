@@ -359,6 +359,24 @@ TEST(TerminalMirror, CursorShapesAndTheEndOfTheRun) {
   }
 }
 
+// The window shrank during the run (80 x 25 to 60 x 20) and the run ends below the rows it
+// shows: the terminal scrolls once, and the exit cursor stands on a blank line below the last
+// row of text, where the shell's prompt covers nothing.
+TEST(TerminalMirror, ExitCursorBelowAShrunkWindowGetsALineOfItsOwn) {
+  Fixture f(20, 8, 20, 5);
+  for (int row = 1; row <= 7; ++row) writeText(f.grid, row, 1, "Bit " + std::to_string(row));
+  f.grid.cursorShape = CursorShape::terminalDefault;
+  f.grid.cursorRow = 8;
+  f.grid.cursorColumn = 1;
+  f.mirror.lastFrame();
+  f.render();
+  EXPECT_EQ(f.screen.rowText(4), "Bit 5");
+  EXPECT_EQ(f.screen.rowText(5), "");
+  EXPECT_EQ(f.screen.cursorRow(), 5);
+  EXPECT_EQ(f.screen.cursorColumn(), 1);
+  EXPECT_EQ(f.render(), "");  // once only
+}
+
 TEST(TerminalMirror, WindowScrollIsSentAsARealScroll) {
   Fixture f(80, 25, 80, 25);
   for (int row = 1; row <= 24; ++row) {

@@ -1,5 +1,6 @@
 #include "console/platform/host/posix_platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -13,7 +14,6 @@
 #include "console/platform/host/grid_dump.h"
 #include "console/platform/host/keyboard_thread.h"
 #include "console/platform/host/signals.h"
-#include "console/platform/host/standard_handles.h"
 #include "console/platform/host/terminal.h"
 #include "console/platform/host/terminfo_entry.h"
 #include "console/platform/keyboard/key_decoder.h"
@@ -32,6 +32,20 @@ constexpr int kMinRows = 2;
 
 void restoreTerminalFromSignal() {
   Terminal::restoreFromSignal();
+}
+
+// Opens /dev/null (read-only) on each of descriptors 0, 1 and 2 that is closed, before anything
+// else opens a file: otherwise the first descriptor the run opens (the terminal, the keyboard's
+// wake-up pipe, the printer) would take the number, and standard input would read the pipe, or
+// standard output write its stream into the terminal under the mirror. Read-only, so that reads
+// end at once and writes fail, as they would on the closed handle.
+void reserveStandardHandles() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one: every lower one is open.
+    const int opened = ::open("/dev/null", O_RDONLY | O_NOCTTY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
 }
 
 // The first thing the platform does: closed standard handles are filled before anything opens.
@@ -129,8 +143,10 @@ Terminal::Size PosixPlatform::screenSize() const {
 
 PosixPlatform::~PosixPlatform() {
   if (!gridVisible()) return;
-  // Whatever ended the run, the cursor comes back in the terminal's own shape.
+  // Whatever ended the run, the cursor comes back in the terminal's own shape, below the last
+  // text the terminal shows.
   grid_.cursorShape = CursorShape::terminalDefault;
+  display_->mirror.lastFrame();
   present();
 }
 

@@ -32,11 +32,8 @@ namespace {
 struct Frame {
   std::string bytes;
   ShownScreen shown;
+  std::size_t size() const { return bytes.size(); }
 };
-
-void keepShorter(Frame candidate, std::optional<Frame>& best) {
-  if (!best || candidate.bytes.size() < best->bytes.size()) best = std::move(candidate);
-}
 
 }  // namespace
 
@@ -100,6 +97,13 @@ void TerminalMirror::appendCursor(const ScreenGrid& grid, const MirrorGeometry& 
   MirrorPainter painter(codes_, grid, geometry, encoder_, shown_, out);
   painter.moveTo(std::clamp(grid.cursorRow, 1, geometry.rows),
                  std::clamp(grid.cursorColumn, 1, geometry.columns));
+  // The run ends below the last row the terminal shows (its window shrank during the run): a
+  // line feed there scrolls the terminal once, so that the shell's prompt comes on a line of its
+  // own below the run's last text instead of over it.
+  if (lastFrame_ && grid.cursorRow > geometry.rows) {
+    lastFrame_ = false;
+    out += "\r\n";
+  }
   codes_.cursorAfterMove(shape, cursor_, out);
 }
 

@@ -69,6 +69,9 @@ class TerminalMirror {
   // The terminal's size; until set, the terminal is taken to be as large as the grid. A change
   // means a full redraw.
   void setVisibleSize(int rows, int columns);
+  // The next frame is the run's last: a cursor below the rows the terminal shows gets a line of
+  // its own, the terminal scrolled once for it.
+  void lastFrame() { lastFrame_ = true; }
 
   // The next render redraws everything (after a resize, after the program was resumed).
   void invalidate();
@@ -95,6 +98,7 @@ class TerminalMirror {
   int terminalRows_ = 0;  // 0: as large as the grid
   int terminalColumns_ = 0;
   CursorLook cursor_;
+  bool lastFrame_ = false;
 };
 
 }  // namespace dmcal

@@ -1,0 +1,46 @@
+// Running the programs the picture tests read back: dmcal itself, and the tools that are not ours
+// (rsvg-convert, pdfinfo, pdftotext, pdftoppm, xmllint), in a UTF-8 locale whatever the caller's.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/process_run.h"
+
+namespace dmcal::test {
+
+inline ProcessResult run(std::vector<std::string> argv, std::string input = "") {
+  ProcessOptions options;
+  options.argv = std::move(argv);
+  options.stdinBytes = std::move(input);
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  return runProcess(options);
+}
+
+inline ProcessResult dmcal(std::vector<std::string> args, std::string input = "") {
+  args.insert(args.begin(), DMCAL_BINARY);
+  return run(std::move(args), std::move(input));
+}
+
+inline int statusOf(const ProcessResult& result) {
+  return result.status && result.status->exited ? result.status->code : -1;
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Page `page` of a PDF as a PNG at `dpi`, made by pdftoppm (grey levels only with `gray`).
+inline bool pdfPage(const std::string& pdf, int page, int dpi, const std::string& png,
+                    bool gray = false) {
+  std::vector<std::string> args = {
+      "/usr/bin/pdftoppm",  "-r", std::to_string(dpi),  "-png",       "-f",
+      std::to_string(page), "-l", std::to_string(page), "-singlefile"};
+  if (gray) args.push_back("-gray");
+  args.push_back(pdf);
+  args.push_back(png.substr(0, png.size() - 4));  // pdftoppm adds ".png"
+  return statusOf(run(args)) == 0;
+}
+
+}  // namespace dmcal::test
