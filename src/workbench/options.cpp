@@ -10,8 +10,7 @@
 namespace dmcal::workbench {
 namespace {
 
-// Long-only options have values above every character, so that getopt's optopt tells them apart
-// from a short option.
+// Long-only options have values above every character.
 enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kNoHeader, kListFormat };
 
 constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
@@ -25,6 +24,8 @@ constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"quiet", no_argument, nullptr, 'q'},
                                {"strict", no_argument, nullptr, 's'},
                                {"list-format", required_argument, nullptr, kListFormat},
+                               {"help", no_argument, nullptr, 'h'},
+                               {"version", no_argument, nullptr, 'V'},
                                {nullptr, 0, nullptr, 0}};
 
 // Resolutions a PNG may be drawn at: from a thumbnail to the finest printers.
@@ -45,10 +46,8 @@ std::string getoptError(int result, char** argv) {
                ? "option '" + optionName(argument) + "' requires an argument"
                : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
   }
-  if (isLong) {
-    return optopt == 0 ? "unrecognized option '" + printable(argument) + "'"
-                       : "option '" + optionName(argument) + "' doesn't allow an argument";
-  }
+  if (optopt == 0) return "unrecognized option '" + printable(argument) + "'";
+  if (isLong) return "option '" + optionName(argument) + "' doesn't allow an argument";
   return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
 }
 
@@ -188,7 +187,13 @@ ParsedOptions parseOptions(int argc, char** argv) {
   int forms = 0;
   opterr = 0;  // the messages are ours
   optind = 0;  // a full new scan
-  for (int result; (result = getopt_long(argc, argv, ":f:o:qs", kOptions, nullptr)) != -1;) {
+  for (int result; (result = getopt_long(argc, argv, ":f:o:qshV", kOptions, nullptr)) != -1;) {
+    // --help and --version answer at once, whatever follows; as an option's argument
+    // (--list --help) they are that argument, as getopt_long takes them.
+    if (result == 'h' || result == 'V') {
+      parsed.request.answer = result == 'h' ? Answer::help : Answer::version;
+      return parsed;
+    }
     parsed.usageError = takeOption(result, argv, parsed.request, forms);
     if (!parsed.usageError.empty()) return parsed;
   }

@@ -28,7 +28,11 @@ std::optional<ListFormat> listFormatNamed(std::string_view name);
 enum class PictureFormat : unsigned char { none, svg, pdf, png };
 enum class Paper : unsigned char { a4, letter };
 
+// --help and --version answer in place of any form.
+enum class Answer : unsigned char { none, help, version };
+
 struct Request {
+  Answer answer = Answer::none;
   Form form = Form::pair;
   Format format = Format::table;
   std::optional<std::string> listFile;  // --list's file; "-" is standard input

@@ -19,47 +19,63 @@
 
 namespace dmcal {
 
-// ---- --help ---------------------------------------------------------------------------------
+// ---- --help and --version ------------------------------------------------------------------
 
+// Each line fits a terminal of 80 columns.
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
     "       dmcal [-f FORMAT] RX TX\n"
     "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
     "       dmcal [-f FORMAT] --decode RXBITS TXBITS\n"
     "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX\n"
-    "Works out the diode pattern that sets the receive (RX) and transmit (TX) frequencies,\n"
-    "bit 15 down to bit 1 (1: the position stays open, 0: it gets a diode).\n"
+    "       dmcal -h|--help|-V|--version\n"
+    "Works out the diode pattern that sets the receive (RX) and transmit (TX)\n"
+    "frequencies, bit 15 down to bit 1 (1: the position stays open, 0: it gets a\n"
+    "diode).\n"
     "\n"
     "Without arguments dmcal asks for RX and TX in MHz on the screen.\n"
     "Keys: Ctrl+C break, Ctrl+S pause, Ctrl+P printer echo, Ctrl+T function-key line.\n"
     "Redirected input: one line per frequency, each ended by CR.\n"
     "\n"
-    "  RX TX                the heading and table of the result screen for one pair, then\n"
-    "                       the positions that get a diode          dmcal 145 145.6\n"
-    "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and # comments\n"
-    "                       are skipped; FILE - is standard input   dmcal --list bands.txt\n"
-    "                       or a CHIRP CSV file, told by its header row: RX is Frequency, TX\n"
-    "                       follows Duplex and Offset, Location and Name label each row\n"
+    "  RX TX                the heading and table of the result screen for one\n"
+    "                       pair, then the positions that get a diode\n"
+    "                       dmcal 145 145.6\n"
+    "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and\n"
+    "                       # comments are skipped; FILE - is standard input\n"
+    "                       dmcal --list bands.txt\n"
+    "                       or a CHIRP CSV file, told by its header row: RX is\n"
+    "                       Frequency, TX follows Duplex and Offset, Location and\n"
+    "                       Name label each row\n"
     "                       dmcal --list memories.csv -f chirp\n"
     "  --list-format=plain|chirp\n"
-    "                       read FILE as a plain list or a CHIRP file, whatever its first line\n"
+    "                       read FILE as a plain list or a CHIRP file, whatever its\n"
+    "                       first line\n"
     "  --decode RXBITS TXBITS\n"
     "                       the two channels, 5 kHz apart, that each pattern selects\n"
     "                       dmcal --decode 011000001001000 011100011100000\n"
     "  --change OLDRX OLDTX NEWRX NEWTX\n"
     "                       per diode position: keep, fit a diode or remove it\n"
     "                       dmcal --change 145 145.6 145.5 146.1\n"
-    "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; RX TX and --list),\n"
-    "                       csv, json, or chirp (a CHIRP CSV file in UTF-8, to load the\n"
-    "                       channels into CHIRP)                    dmcal -f csv 145 145.6\n"
-    "  --help, --version    this text; the version\n"
-    "  --                   ends the options (for a negative frequency: dmcal -- -5 145)\n"
+    "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; for RX TX\n"
+    "                       and --list), csv, json, or chirp (a CHIRP CSV file in\n"
+    "                       UTF-8, to load the channels into CHIRP)\n"
+    "                       dmcal -f csv 145 145.6\n"
+    "  -h, --help           this text\n"
+    "  -V, --version        the version\n"
+    "  --                   ends the options (a negative frequency: dmcal -- -5 145)\n"
     "\n"
-    "Frequencies are in MHz, written as the screen's input accepts them (145.6, 1.456E2).\n"
-    "Warnings on standard error: a frequency off the 5 kHz raster, or one the 15 bits cannot\n"
-    "express (RX below 21.4 MHz, for example).\n"
-    "Exit status: 0 done, 1 a list had bad lines (or output failed), 2 a usage error.\n"
+    "Frequencies are in MHz, written as the screen's input accepts them (145.6,\n"
+    "1.456E2). Warnings on standard error: a frequency off the 5 kHz raster, or\n"
+    "one the 15 bits cannot express (RX below 21.4 MHz, for example).\n"
+    "Exit status: 0 done, 1 a list had bad lines (or output failed), 2 a usage\n"
+    "error.\n"
     "Environment: DMCAL_PRINTER names the printer file.\n";
+
+const char kVersionText[] =
+    "dmcal " DMCAL_VERSION
+    "\n"
+    "Copyright (c) 2026 the dmcal developers\n"
+    "MIT License: free to use, change and redistribute; there is NO WARRANTY.\n";
 
 // ---- The run --------------------------------------------------------------------------------
 
@@ -83,6 +99,10 @@ class Run {
 
   int perform(const Request& request) {
     request_ = &request;
+    if (request.answer != Answer::none) {
+      out_.write(request.answer == Answer::help ? kWorkbenchHelp : kVersionText);
+      return kDone;
+    }
     if (request.picture == PictureFormat::none) return form();
     if (!pictures_.begin(request, err_)) return kUsage;
     picture_ = true;

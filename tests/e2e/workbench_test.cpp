@@ -179,6 +179,33 @@ TEST(Workbench, HelpShowsEveryFormWithAWorkingExample) {
   }
   EXPECT_NE(help.find("dmcal --list bands.txt"), std::string::npos);
   EXPECT_NE(help.find("FILE - is standard input"), std::string::npos);
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// --help and --version are options like the others: abbreviated as getopt_long allows, with
+// their short forms, answered wherever they stand before "--", and taken as the argument of an
+// option that needs one.
+TEST(Workbench, HelpAndVersionAreOptionsLikeTheOthers) {
+  const std::string help = dmcal({"--help"}).out;
+  const std::string version = dmcal({"--version"}).out;
+  ASSERT_EQ(help.rfind("Usage: dmcal\n", 0), 0u) << help;
+  ASSERT_EQ(version.rfind("dmcal ", 0), 0u) << version;
+  EXPECT_NE(version.find("MIT License"), std::string::npos);
+  struct Case {
+    std::vector<std::string> args;
+    const std::string& out;
+  };
+  const Case cases[] = {
+      {{"-h"}, help},
+      {{"--hel"}, help},
+      {{"145", "--help"}, help},
+      {{"-V"}, version},
+      {{"--vers"}, version},
+      {{"-f", "csv", "-V"}, version},
+      {{"--list", "-", "--help"}, help},
+  };
+  for (const Case& c : cases) expectRun(c.args, "", 0, c.out, "");
 }
 
 TEST(Workbench, ChangeOfAPairToItselfChangesNothing) {
@@ -214,6 +241,16 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "png)\n" +
            tryHelp},
       {{"145"}, "", 2, "", "dmcal: expected RX TX (two frequencies in MHz)\n" + tryHelp},
+      // --help as an option's argument, after "--", or given an argument is no answer.
+      {{"--list", "--help"}, "", 2, "", "dmcal: --help: No such file or directory\n"},
+      {{"-f", "--help", "145", "145.6"},
+       "",
+       2,
+       "",
+       "dmcal: invalid format '--help' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, png)\n" +
+           tryHelp},
+      {{"--", "--help", "145"}, "", 2, "", "dmcal: RX '--help': not a number\n" + tryHelp},
+      {{"--help=x"}, "", 2, "", "dmcal: option '--help' doesn't allow an argument\n" + tryHelp},
       {{"--list", "-", "145"},
        "",
        2,
@@ -285,12 +322,16 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
 }
 
 TEST(Workbench, FailedOutputIsStatusOne) {
-  ProcessOptions options = dmcalWithInput("");
-  options.argv.insert(options.argv.end(), {"145", "145.6"});
-  options.stdoutMode = StdoutMode::devFull;
-  const ProcessResult run = runProcess(options);
-  EXPECT_EQ(statusOf(run), 1);
-  EXPECT_EQ(run.err, "dmcal: standard output: No space left on device\n");
+  for (const char* args : {"145 145.6", "--help", "--version"}) {
+    SCOPED_TRACE(args);
+    ProcessOptions options = dmcalWithInput("");
+    std::istringstream words(args);
+    for (std::string word; words >> word;) options.argv.push_back(word);
+    options.stdoutMode = StdoutMode::devFull;
+    const ProcessResult run = runProcess(options);
+    EXPECT_EQ(statusOf(run), 1);
+    EXPECT_EQ(run.err, "dmcal: standard output: No space left on device\n");
+  }
 }
 
 // Lines cross the reader's buffer everywhere, and a line far longer than the buffer is one bad
