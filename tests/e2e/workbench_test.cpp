@@ -76,7 +76,8 @@ TEST(Workbench, EveryFormWritesItsExactOutput) {
       {{"145", "145.6"}, "", kTable145},
       {{"--format=table", "145", "145.6"}, "", kTable145},
       {{"-f", "bits", "145", "145.6"}, "", "011000001001000 011100011100000\n"},
-      // The corrected code: 144.01 MHz is 24522 steps, not the pattern of 144.00 MHz.
+      // Codes are rounded to the nearest step: 144.01 MHz is 24522 steps, not the pattern of 144.00
+      // MHz.
       {{"-fbits", "144.01", "144.61"}, "", "010111111100101 011100001111101\n"},
       {{"--format", "csv", "145", "145.6"}, "", std::string(kCsvHeader) + "\n" + kCsv145 + "\n"},
       {{"145", "145.6", "-f", "json"}, "", std::string(kJson145) + "}\n"},
