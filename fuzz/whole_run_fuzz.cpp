@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = -1;
   try {
     dmcal::startUp(host, dmcal::mainModule());
-    dmcal::runMainProgram();
-    failRun("the main program returned");
+    status = dmcal::runMainProgram();
   } catch (const dmcal::RunEnded& end) {
     status = end.status;
   } catch (const dmcal::ScriptExhausted&) {

@@ -2,7 +2,9 @@
 # The list form against an awk script that computes the same patterns (bench/list_bits.awk):
 # a list of 1,000,000 channels with --format=bits, both outputs checked equal, wall times side by
 # side (hyperfine), lines per second, and dmcal's peak resident memory for that list and for one
-# four times as long. Usage: scripts/bench_workbench.sh [path/to/dmcal]
+# four times as long. The same channels as a CHIRP CSV file (split, + and - rows) are read too:
+# the same patterns, its time beside the plain list's, and its peak memory.
+# Usage: scripts/bench_workbench.sh [path/to/dmcal]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${1:-build-release/dmcal}")
@@ -25,17 +27,40 @@ make_list() {
     }
   }' >"$2"
 }
+# The same channels, from the same random sequence, as CHIRP rows: every fourth a split, the
+# others + or - with the offset worked out in whole kHz; the comment lines become empty rows.
+make_chirp() {
+  awk -v n="$1" 'function mhz(t) { return sprintf("%d.%03d000", int(t / 1000), t % 1000) }
+  BEGIN {
+    srand(14)
+    print "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL"
+    for (i = 0; i < n; i++) {
+      if (i % 1000 == 0) { print ",,,,,,,,,,,,,,,,"; continue }
+      rx = 21400 + int(rand() * 66000) * 5
+      tx = int(rand() * 66000) * 5
+      if (i % 4 == 0) { duplex = "split"; offset = tx }
+      else if (tx >= rx) { duplex = "+"; offset = tx - rx }
+      else { duplex = "-"; offset = rx - tx }
+      printf "%d,ch%d,%s,%s,%s,,88.5,88.5,023,NN,FM,5.00,,,,,\n", i, i, mhz(rx), duplex, mhz(offset)
+    }
+  }' >"$2"
+}
 make_list "$lines" "$work/list"
 make_list $((4 * lines)) "$work/list4"
+make_chirp "$lines" "$work/chirp"
+make_chirp $((4 * lines)) "$work/chirp4"
 channels=$(grep -vc '^#' "$work/list")
 
 "$binary" --list "$work/list" --format=bits >"$work/dmcal.out"
 mawk -f bench/list_bits.awk "$work/list" >"$work/awk.out"
 cmp "$work/dmcal.out" "$work/awk.out"
 echo "outputs equal: $channels channels of $lines lines"
+"$binary" --list "$work/chirp" --format=bits 2>/dev/null | cmp - "$work/dmcal.out"
+echo "the CHIRP file gives the same patterns"
 
 hyperfine -N --warmup 1 --runs 3 --export-json "$work/times.json" \
   -n dmcal "$binary --list $work/list --format=bits" \
+  -n chirp "$binary --list $work/chirp --format=bits" \
   -n mawk "mawk -f bench/list_bits.awk $work/list" \
   -n gawk "gawk -f bench/list_bits.awk $work/list"
 
@@ -45,7 +70,10 @@ peak_kib() {
 rss1=$(peak_kib "$binary" --list "$work/list" --format=bits)
 rss4=$(peak_kib "$binary" --list "$work/list4" --format=bits)
 rss_stdin=$(peak_kib "$binary" --list - --format=bits <"$work/list4")
-python3 - "$work/times.json" "$lines" "$rss1" "$rss4" "$rss_stdin" <<'PY'
+chirp_rss1=$(peak_kib "$binary" --list "$work/chirp" --format=bits)
+chirp_rss4=$(peak_kib "$binary" --list "$work/chirp4" --format=bits)
+python3 - "$work/times.json" "$lines" "$rss1" "$rss4" "$rss_stdin" "$chirp_rss1" "$chirp_rss4" \
+  "$(stat -c %s "$work/list")" "$(stat -c %s "$work/chirp")" <<'PY'
 import json, sys
 times = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 lines = int(sys.argv[2])
@@ -56,4 +84,9 @@ for awk in ("mawk", "gawk"):
     print(f"{awk}: {a * 1000:.0f} ms, {lines / a / 1e6:.2f} million lines/s; dmcal is {a / d:.1f}x faster")
 print(f"dmcal peak RSS: {int(sys.argv[3]) / 1024:.2f} MiB (1M lines), "
       f"{int(sys.argv[4]) / 1024:.2f} MiB (4M lines), {int(sys.argv[5]) / 1024:.2f} MiB (4M lines, stdin)")
+c = times["chirp"]["mean"]
+print(f"CHIRP file ({int(sys.argv[9]) / 2**20:.0f} MiB against the plain list's "
+      f"{int(sys.argv[8]) / 2**20:.0f} MiB): {c * 1000:.0f} ms, {lines / c / 1e6:.1f} million rows/s, "
+      f"{c / d:.2f}x the plain list's time (goal: at most 2x)")
+print(f"CHIRP peak RSS: {int(sys.argv[6]) / 1024:.2f} MiB (1M rows), {int(sys.argv[7]) / 1024:.2f} MiB (4M rows)")
 PY

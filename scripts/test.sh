@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds dmcal twice (optimised, then with AddressSanitizer and UndefinedBehaviorSanitizer), with
-# warnings as errors, and runs every test in both builds, the optimised build's tests a second
-# time in a plain environment; checks the optimised build's Debian package and manual page;
-# builds the fuzz targets with clang and runs each briefly. Installs the Debian packages the
-# build and tests need when they are missing.
+# Builds dmcal three times with warnings as errors and runs every test in each: optimised (its
+# tests a second time in a plain environment), with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and as a distribution builds it (dpkg-buildflags' flags, shared
+# run-time libraries, the tests run without root's rights); checks the Debian package of the
+# optimised and of the distribution's build; builds the fuzz targets with clang and runs each
+# briefly. Installs the Debian packages the build and tests need when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,32 +60,65 @@ rm -rf "$scratch"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
 
-# The Debian package as a distribution builds it (run-time libraries shared, no tests) and its
-# manual page: lintian finds no error, mandoc no warning, and the program unpacked from the
-# package runs.
-check() {
-  echo "check: $1"
-  shift
-  "$@"
-  passed=$((passed + 1))
+# Each package is checked as a user's system meets it (scripts/check_package.sh). The default
+# build's package is made from the optimised build above: the C++ run-time linked in, terminfo
+# shared.
+check_package() {
+  scripts/check_package.sh "$1" | tee "$1.checks"
+  passed=$((passed + $(grep -c '^check:' "$1.checks")))
 }
-unpacked_version() {
-  local root
-  root=$(mktemp -d)
-  dpkg-deb -x build-package/dmcal_*.deb "$root"
-  "$root/usr/bin/dmcal" --version | grep -q "MIT License" || { rm -rf "$root"; return 1; }
-  # The picture program is found beside the unpacked one, not in the build tree.
-  "$root/usr/bin/dmcal" 145 145.6 -f svg | grep -q "<svg" || { rm -rf "$root"; return 1; }
-  rm -rf "$root"
+rm -f build-release/dmcal_*.deb
+(cd build-release && cpack -G DEB >/dev/null)
+check_package build-release/dmcal_*.deb
+
+# The build a distribution makes: the flags dpkg-buildflags gives (hardening=+all), CPPFLAGS with
+# the compiler's flags as debhelper passes them, no build type of ours, the run-time libraries
+# shared. It is configured, built and tested by a user without root's rights (a throw-away one
+# when this runs as root), as dpkg-buildpackage is run, and its package is checked like the other.
+builder=""
+if [ "$(id -u)" -eq 0 ]; then
+  builder=dmcal-build
+  id "$builder" >/dev/null 2>&1 ||
+    useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$builder"
+fi
+# The builder's own home and temporary directory, which nothing else has written to.
+builder_home=$(mktemp -d)
+[ -z "$builder" ] || chown "$builder:" "$builder_home"
+as_builder() {
+  if [ -n "$builder" ]; then
+    setpriv --reuid="$builder" --regid="$builder" --clear-groups \
+      env HOME="$builder_home" TMPDIR="$builder_home" "$@"
+  else
+    env HOME="$builder_home" TMPDIR="$builder_home" "$@"
+  fi
 }
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DDMCAL_STATIC_RUNTIME=OFF -DDMCAL_WERROR=ON >/dev/null
-cmake --build build-package -j "$jobs"
-rm -f build-package/dmcal_*.deb
-(cd build-package && cpack -G DEB >/dev/null)
-check "lintian on the package" lintian --fail-on error build-package/dmcal_*.deb
-check "mandoc -T lint on the manual page" mandoc -T lint -W warning build-package/man/dmcal.1
-check "dmcal --version and a picture unpacked from the package" unpacked_version
+distro=$PWD/build-distro
+distro_source=$PWD
+mkdir -p "$distro"
+[ -z "$builder" ] || chown -R "$builder:" "$distro"
+# Where the builder cannot reach this tree, it builds a copy, as it would a source package.
+if ! as_builder test -r "$distro_source/CMakeLists.txt" -a -w "$distro"; then
+  copy=$(mktemp -d /tmp/dmcal-distro.XXXXXX)
+  distro_source=$copy/source
+  distro=$copy/build
+  mkdir "$distro_source" "$distro"
+  tar -c --exclude='./build*' --exclude=./.git . | tar -x -C "$distro_source"
+  chmod 755 "$copy"
+  chown -R "$builder:" "$copy"
+fi
+buildflag() { (cd "$distro_source" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"); }
+ldflags=$(buildflag LDFLAGS)
+as_builder cmake -S "$distro_source" -B "$distro" -G Ninja -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_CXX_FLAGS="$(buildflag CXXFLAGS) $(buildflag CPPFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_INSTALL_PREFIX=/usr -DDMCAL_STATIC_RUNTIME=OFF -DDMCAL_WERROR=ON >/dev/null
+as_builder cmake --build "$distro" -j "$jobs"
+tests_of "$distro" "$builder_home/ctest.log" as_builder
+rm -rf "$distro"/dmcal_*.deb
+(cd "$distro" && as_builder cpack -G DEB >/dev/null)
+check_package "$distro"/dmcal_*.deb
+rm -rf "$builder_home"
+[ "$distro_source" = "$PWD" ] || rm -rf "$copy"
 
 # The fuzz targets build with clang and run briefly here; long runs are made by hand.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \

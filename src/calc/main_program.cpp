@@ -158,7 +158,7 @@ const ModuleHeader& mainModule() {
   return kModule;
 }
 
-void runMainProgram() {
+int runMainProgram() {
   Code c;
   Variables v;
   c.statement<1>(), c.cls();
@@ -233,7 +233,8 @@ line151:
   c.statement<151>(), c.print(emptyText, endLine);
   c.statement<155>(), c.print(emptyText, endLine);
   c.statement<157>(), c.print(farewellText, endLine);
-  c.statement<160>(), endProgram();
+  c.statement<160>();
+  return endMainProgram();
 }
 
 }  // namespace dmcal

@@ -1,9 +1,9 @@
 #include "workbench/chirp_list.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 
 #include "text/utf8.h"
@@ -14,9 +14,33 @@ namespace dmcal::workbench {
 
 // ---- CSV records ----------------------------------------------------------------------------
 
-bool CsvRecord::split(std::string_view record) {
-  text_.clear();
+bool CsvRecord::split(std::string_view record, std::size_t leading) {
   fields_.clear();
+  rest_ = std::string_view::npos;
+  if (record.find('"') != std::string_view::npos) return splitQuoted(record);
+  // The common case: no quotes, so the fields are the bytes between the commas.
+  bytes_ = record;
+  rest_ = 0;
+  while (rest_ != std::string_view::npos && fields_.size() < leading) splitRest();
+  return true;
+}
+
+// The next field of a record without quotes. Fields are short: a byte loop beats a call.
+void CsvRecord::splitRest() const {
+  std::size_t end = rest_;
+  while (end < bytes_.size() && bytes_[end] != ',') ++end;
+  fields_.emplace_back(static_cast<std::uint32_t>(rest_), static_cast<std::uint32_t>(end - rest_));
+  rest_ = end < bytes_.size() ? end + 1 : std::string_view::npos;
+}
+
+std::size_t CsvRecord::size() const {
+  while (rest_ != std::string_view::npos) splitRest();
+  return fields_.size();
+}
+
+bool CsvRecord::splitQuoted(std::string_view record) {
+  text_.clear();
+  bytes_ = {};
   std::size_t at = 0;
   for (;;) {
     const auto start = static_cast<std::uint32_t>(text_.size());
@@ -37,19 +61,31 @@ bool CsvRecord::split(std::string_view record) {
     const std::size_t comma = std::min(record.find(',', at), record.size());
     text_.append(record.substr(at, comma - at));
     fields_.emplace_back(start, static_cast<std::uint32_t>(text_.size()) - start);
-    if (comma == record.size()) return true;
+    if (comma == record.size()) break;
     at = comma + 1;
   }
+  bytes_ = text_;
+  return true;
 }
 
 std::string_view CsvRecord::field(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) return {};
-  const auto [offset, length] = fields_[static_cast<std::size_t>(index)];
-  return std::string_view(text_).substr(offset, length);
+  if (index < 0) return {};
+  const auto wanted = static_cast<std::size_t>(index);
+  while (wanted >= fields_.size() && rest_ != std::string_view::npos) splitRest();
+  if (wanted >= fields_.size()) return {};
+  const auto [offset, length] = fields_[wanted];
+  return bytes_.substr(offset, length);
 }
 
 bool CsvRecord::allEmpty() const {
-  return text_.find_first_not_of(" \t") == std::string::npos;
+  for (const auto& [offset, length] : fields_) {
+    if (bytes_.substr(offset, length).find_first_not_of(" \t") != std::string_view::npos) {
+      return false;
+    }
+  }
+  // What is not split yet has no quotes: its commas only separate fields.
+  return rest_ == std::string_view::npos ||
+         bytes_.find_first_not_of(", \t", rest_) == std::string_view::npos;
 }
 
 // ---- Columns --------------------------------------------------------------------------------
@@ -82,7 +118,12 @@ constexpr std::array<ColumnSpec, kChirpColumns> kColumns = {{{"Location", ""},
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
 std::string_view trimmed(std::string_view text) {
+  if (text.empty() || (!isBlank(text.front()) && !isBlank(text.back()))) return text;
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -137,56 +178,61 @@ namespace {
 // Nine decimals in MHz reach millihertz.
 constexpr int kDecimals = 9;
 
+constexpr std::int64_t kMaxWhole = 4'000'000'000;  // MHz: a sum of two stays within 2^63 units
+constexpr std::array<std::int64_t, kDecimals + 1> kPowersOfTen = {
+    1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+
 // A decimal number (sign, digits, a point, digits) as a whole number of 10^-9 MHz; nothing for
-// any other text, more than nine nonzero decimals, or a magnitude past 9.2E9 MHz.
+// any other text, more than nine nonzero decimals, or a magnitude of 4E9 MHz or more (so that
+// a sum of two cannot overflow).
 std::optional<std::int64_t> nanoUnits(std::string_view text) {
   text = trimmed(text);
   const bool negative = text.starts_with('-');
   if (negative || text.starts_with('+')) text.remove_prefix(1);
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  std::int64_t value = 0;
-  int decimals = -1;  // none before the point
-  bool digits = false;
-  for (const char c : text) {
-    if (c == '.' && decimals < 0) {
-      decimals = 0;
-      continue;
-    }
-    if (c < '0' || c > '9') return std::nullopt;
-    digits = true;
-    if (decimals == kDecimals) {
-      if (c != '0') return std::nullopt;
-      continue;
-    }
-    if (value > (kMax - 9) / 10) return std::nullopt;
+  const std::size_t point = std::min(text.find('.'), text.size());
+  const std::string_view whole = text.substr(0, point);
+  std::string_view decimals = text.substr(std::min(point + 1, text.size()));
+  while (decimals.size() > kDecimals && decimals.back() == '0') decimals.remove_suffix(1);
+  if ((whole.empty() && decimals.empty()) || decimals.size() > kDecimals) return std::nullopt;
+  std::int64_t value = 0;  // the value is bounded, not the digits, so that leading zeros pass
+  for (const char c : whole) {
+    if (c < '0' || c > '9' || value > kMaxWhole / 10) return std::nullopt;
     value = value * 10 + (c - '0');
-    if (decimals >= 0) ++decimals;
   }
-  if (!digits) return std::nullopt;
-  for (int i = decimals < 0 ? 0 : decimals; i < kDecimals; ++i) {
-    if (value > kMax / 10) return std::nullopt;
-    value *= 10;
+  if (value > kMaxWhole) return std::nullopt;
+  std::int64_t fraction = 0;
+  for (const char c : decimals) {
+    if (c < '0' || c > '9') return std::nullopt;
+    fraction = fraction * 10 + (c - '0');
   }
+  fraction *= kPowersOfTen[kDecimals - decimals.size()];
+  value = value * kPowersOfTen[kDecimals] + fraction;
   return negative ? -value : value;
 }
 
 // The shortest text of a number of 10^-9 MHz: "146.36", "-0.5".
-std::string nanoText(std::int64_t units) {
+std::string_view nanoText(std::int64_t units, std::array<char, 32>& text) {
   const std::uint64_t magnitude =
       units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-  std::string text = units < 0 ? "-" : "";
-  text += std::to_string(magnitude / 1000000000U);
-  std::string fraction = std::to_string(1000000000U + magnitude % 1000000000U).substr(1);
-  fraction.erase(fraction.find_last_not_of('0') + 1);
-  if (!fraction.empty()) text += '.' + fraction;
-  return text;
+  char* end = text.data();
+  if (units < 0) *end++ = '-';
+  end = std::to_chars(end, text.data() + text.size(), magnitude / 1'000'000'000U).ptr;
+  std::uint64_t fraction = magnitude % 1'000'000'000U;
+  if (fraction != 0) {
+    *end++ = '.';
+    for (std::uint64_t digit = 100'000'000U; fraction != 0; digit /= 10) {
+      *end++ = static_cast<char>('0' + fraction / digit);
+      fraction %= digit;
+    }
+  }
+  return std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 // "Offset '0,6': ", the start of a message about a field.
 std::string named(std::string_view column, std::string_view text) {
   std::string message(column);
   message += " '";
-  appendPrintable(message, text, true);
+  appendPrintable(message, text);
   return message += "': ";
 }
 
@@ -203,12 +249,12 @@ bool ChirpReader::take(std::string_view line, ChirpRow& row) {
     pending_ += line;
     record = pending_;
   }
-  const bool complete = record_.split(record);
+  const bool complete = record_.split(record, leading_);
   if (record.size() > maxRecord_) {
     pending_.clear();
     row.input = {};
-    row.input.error = "record longer than " + std::to_string(maxRecord_) +
-                      " bytes (a quoted field that is never closed?)";
+    row.input.errors = {"record longer than " + std::to_string(maxRecord_) +
+                        " bytes (a quoted field that is never closed?)"};
     return true;
   }
   if (!complete) {
@@ -225,37 +271,37 @@ bool ChirpReader::take(std::string_view line, ChirpRow& row) {
   return true;
 }
 
+std::string_view ChirpReader::carried(std::size_t carried) const {
+  const std::size_t column = kOffset + 1 + carried;
+  const std::string_view value = record_.field(header_.index[column]);
+  return value.empty() ? kColumns[column].fallback : value;
+}
+
 void ChirpReader::channelOf(ChirpRow& row) {
   const auto column = [this](ChirpColumn c) { return record_.field(header_.index[c]); };
   RowExtras& extras = row.extras;
   extras.location = trimmed(column(kLocation));
   extras.label = trimmed(column(kName));
-  // A column the file lacks, or a field left empty (a row shorter than the header), gets the
-  // plain channel's value.
-  for (std::size_t i = 0; i < kCarriedColumns; ++i) {
-    const std::string_view value = record_.field(header_.index[kOffset + 1 + i]);
-    carried_[i] = value.empty() ? kColumns[kOffset + 1 + i].fallback : value;
-  }
-  extras.carried = carried_;
+  extras.utf8 = true;
+  extras.source = this;
 
   const std::string_view frequency = column(kFrequency), offset = column(kOffset);
   const std::string_view duplex = trimmed(column(kDuplex));
   std::string_view tx = frequency;  // simplex
   if (duplex == "+" || duplex == "-") {
-    // A bad Frequency is reported as RX, by channelFrom.
-    if (readFrequency(frequency).error == nullptr) {
+    const auto from = nanoUnits(frequency), by = nanoUnits(offset);
+    if (from && by) {
+      tx = nanoText(duplex == "+" ? *from + *by : *from - *by, tx_);
+    } else if (readFrequency(frequency).error == nullptr) {  // a bad RX is channelFrom's to say
       row.input = {};
       if (const Reading reading = readFrequency(offset); reading.error != nullptr) {
-        row.input.error = named("Offset", offset) + reading.error;
-        return;
+        row.input.errors = {named("Offset", offset) + reading.error};
+      } else {
+        row.input.errors = {"Frequency '" + printable(frequency) + "' and " +
+                            named("Offset", offset) +
+                            "+ and - take decimal numbers (146.96 and 0.6)"};
       }
-      const auto from = nanoUnits(frequency), by = nanoUnits(offset);
-      if (!from || !by) {
-        row.input.error = "Frequency '" + printable(frequency) + "' and " +
-                          named("Offset", offset) + "+ and - take decimal numbers (146.96 and 0.6)";
-        return;
-      }
-      tx = tx_ = nanoText(duplex == "+" ? *from + *by : *from - *by);
+      return;
     }
   } else if (sameName(duplex, "split")) {
     tx = offset;
@@ -264,15 +310,16 @@ void ChirpReader::channelOf(ChirpRow& row) {
     tx = "0";  // computed for no warning, and not written
   } else if (!duplex.empty()) {
     row.input = {};
-    row.input.error = named("Duplex", duplex) + "not empty, +, -, split or off";
+    row.input.errors = {named("Duplex", duplex) + "not empty, +, -, split or off"};
     return;
   }
   row.input = channelFrom(frequency, tx);
-  if (extras.txOff && row.input.error.empty()) {
+  // Simplex: TX is the Frequency itself, whose fault is reported once, as RX's.
+  if (tx.data() == frequency.data() && row.input.errors.size() == 2) row.input.errors.pop_back();
+  if (extras.txOff && row.input.errors.empty()) {
     std::string warning;
     if (!extras.location.empty()) warning = "location " + printable(extras.location) + ": ";
-    row.input.warnings.push_back(warning +
-                                 "Duplex off: the channel does not transmit, no TX pattern");
+    row.input.warnings.push_back(warning + "Duplex off, no TX pattern");
   }
 }
 
@@ -351,8 +398,8 @@ void appendChirpRow(std::string& line, const DiodeResult& result, const RowExtra
     appendMegahertz(line, std::fabs(tx - rx));
   }
   for (std::size_t i = 0; i < kCarriedColumns; ++i) {
-    appendSeparated(line, extras.carried.empty() ? kColumns[kOffset + 1 + i].fallback
-                                                 : validUtf8(extras.carried[i], scratch));
+    appendSeparated(line, extras.source == nullptr ? kColumns[kOffset + 1 + i].fallback
+                                                   : validUtf8(extras.source->carried(i), scratch));
   }
 }
 

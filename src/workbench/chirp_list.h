@@ -4,7 +4,9 @@
 // such software loads. The files are UTF-8 whatever the locale.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,16 +25,31 @@ namespace dmcal::workbench {
 // quote are kept, as spreadsheets read them.
 class CsvRecord {
  public:
-  // False when the record ends inside a quoted field: it goes on on the next line.
-  bool split(std::string_view record);
-  std::size_t size() const { return fields_.size(); }
+  static constexpr std::size_t kAll = SIZE_MAX;
+
+  CsvRecord() = default;
+  CsvRecord(const CsvRecord&) = delete;  // its fields may point into its own text
+  CsvRecord& operator=(const CsvRecord&) = delete;
+
+  // False when the record ends inside a quoted field: it goes on on the next line. Fields
+  // without quotes are views of `record`, which must outlive their use. A record without
+  // quotes is split into its `leading` first fields only; the others are split when asked for.
+  bool split(std::string_view record, std::size_t leading = kAll);
+  std::size_t size() const;
   // The field at `index`; empty for a column the record does not reach.
   std::string_view field(int index) const;
   bool allEmpty() const;
 
  private:
-  std::string text_;  // the fields' bytes, one after the other
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> fields_;  // offset and length in text_
+  bool splitQuoted(std::string_view record);
+  void splitRest() const;
+
+  std::string_view bytes_;  // the record, or text_ once quotes are taken off
+  std::string text_;        // the fields' bytes, one after the other
+  // Offset and length in bytes_ of the fields split so far, and the offset of the first byte
+  // not split yet (npos: none left). A later field is split from there, once.
+  mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> fields_;
+  mutable std::size_t rest_ = std::string_view::npos;
 };
 
 // ---- Columns --------------------------------------------------------------------------------
@@ -72,23 +89,30 @@ struct ChirpRow {
 class ChirpReader {
  public:
   ChirpReader(const CsvRecord& header, std::size_t maxRecord)
-      : header_(chirpHeaderOf(header)), maxRecord_(maxRecord) {}
+      : header_(chirpHeaderOf(header)), maxRecord_(maxRecord) {
+    for (std::size_t column = kLocation; column <= kOffset; ++column) {
+      leading_ = std::max(leading_, static_cast<std::size_t>(header_.index[column] + 1));
+    }
+  }
 
   bool knowsFrequency() const { return header_.has(kFrequency); }
   // Takes one line; false while the record goes on (the line is kept until it ends).
   bool take(std::string_view line, ChirpRow& row);
   // The list ended inside a quoted field.
   bool unfinished() const { return !pending_.empty(); }
+  // The last row's value of the column after Offset numbered `carried` (0: Tone), or the plain
+  // channel's value where the file has no such column or left it empty.
+  std::string_view carried(std::size_t carried) const;
 
  private:
   void channelOf(ChirpRow& row);
 
   ChirpHeader header_;
   std::size_t maxRecord_;
-  std::string pending_;  // a record's lines so far, while a quoted field is open
+  std::size_t leading_ = 0;  // the fields a channel is read from lie among these
+  std::string pending_;      // a record's lines so far, while a quoted field is open
   CsvRecord record_;
-  std::string tx_;  // a TX frequency worked out from the Offset
-  std::array<std::string_view, kCarriedColumns> carried_{};
+  std::array<char, 32> tx_{};  // a TX frequency worked out from the Offset
 };
 
 // ---- Writing --------------------------------------------------------------------------------

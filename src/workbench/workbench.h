@@ -9,8 +9,9 @@ namespace workbench {
 class PictureForms;
 }
 
-// The text of --help: every form with an example.
+// The text of --help: every form with an example; of --version: the version and the licence.
 extern const char kWorkbenchHelp[];
+extern const char kVersionText[];
 
 // Runs the form the arguments name; returns the exit status (0 done, 1 a list had bad lines or
 // output failed, 2 a usage error). The picture formats go to `pictures`.

@@ -18,8 +18,7 @@ constexpr const char* kHeader =
     "TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL\n";
 // What a channel with no tone of its own is written with, after its Offset.
 constexpr const char* kPlainTail = ",,88.5,88.5,023,NN,FM,5.00,,,,,\n";
-constexpr const char* kOffWarning =
-    "dmcal: -:6: location 4: Duplex off: the channel does not transmit, no TX pattern\n";
+constexpr const char* kOffWarning = "dmcal: -:6: location 4: Duplex off, no TX pattern\n";
 
 // The golden export's channels, worked out by hand from the column rules: 146.52 simplex,
 // 146.94 - 0.6, 147 + 0.6, 145.15 split 144.55, 162.55 off, 145 in a row without its trailing
@@ -215,6 +214,38 @@ TEST(ChirpList, HelpShowsAWorkingExample) {
   const ProcessResult run = dmcal({"--list", file, "-f", "chirp"});
   EXPECT_EQ(statusOf(run), 0);
   EXPECT_EQ(run.out, golden("chirp_export_rewritten.csv"));
+}
+
+// README's example runs as shown: the file its printf makes, and what --list prints of it.
+TEST(ChirpList, ReadmeExampleRunsAsShown) {
+  const std::string readme = readFile(std::string(DMCAL_TEST_DATA) + "/../../../README.md");
+  const std::string start = "    $ printf '", command = "    $ dmcal --list memories.csv\n";
+  const std::size_t printfAt = readme.find(start + "Location,");
+  const std::size_t commandAt = readme.find(command, printfAt);
+  ASSERT_NE(commandAt, std::string::npos);
+  std::string file;
+  for (std::size_t at = printfAt + start.size(); readme.at(at) != '\''; ++at) {
+    if (readme.compare(at, 2, "\\n") == 0) {
+      file += '\n';
+      ++at;
+    } else {
+      file += readme[at];
+    }
+  }
+  std::string shown;
+  for (std::size_t at = commandAt + command.size(); readme.compare(at, 4, "    ") == 0;) {
+    const std::size_t end = readme.find('\n', at) + 1;
+    shown += readme.substr(at + 4, end - at - 4);
+    at = end;
+  }
+  ScratchDirectory scratch;
+  const std::string path = scratch.file("memories.csv");
+  std::ofstream(path, std::ios::binary) << file;
+  const ProcessResult run = dmcal({"--list", path});
+  EXPECT_EQ(statusOf(run), 0);
+  std::string err = run.err;
+  err.replace(err.find(path), path.size(), "memories.csv");
+  EXPECT_EQ(run.out + err, shown);
 }
 
 }  // namespace

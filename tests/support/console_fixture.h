@@ -64,7 +64,9 @@ class ConsoleOf {
   // Start-up and the whole main program; the status it ended with.
   int run() {
     start();
-    return statusOf([] { runMainProgram(); });
+    int completed = kNotEnded;
+    const int thrown = statusOf([&] { completed = runMainProgram(); });
+    return thrown == kNotEnded ? completed : thrown;
   }
 
   // The bytes of one screen row, trailing blanks removed.

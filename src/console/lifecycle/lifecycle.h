@@ -76,6 +76,10 @@ void pollKeyEvents();
 // ---- The end of a run ----
 
 [[noreturn]] void endProgram();
+// END as the main program's last statement: the same ending as endProgram(), but the status is
+// returned to the caller instead of thrown, so that a completed run unwinds no exception (reading
+// the frames' unwind tables costs a short batch run a tenth of its instructions).
+int endMainProgram();
 // The reporter's way to the direct console output and to the end of the run; start-up installs
 // it in the run's state.
 const RunEnding& runEnding();

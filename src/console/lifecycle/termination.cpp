@@ -97,4 +97,11 @@ void endProgram() {
   terminateRun(0);
 }
 
+int endMainProgram() {
+  Runtime& rt = runtime();
+  rt.errorCode = 0;
+  rt.ending->finish(0);
+  return 0;
+}
+
 }  // namespace dmcal

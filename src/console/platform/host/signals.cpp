@@ -13,8 +13,10 @@
 namespace dmcal {
 namespace {
 
-// Signal handlers can reach nothing but static storage; this is the one place the run keeps
-// state outside its run-time state, set once before the handlers go in.
+// Signal handlers can reach nothing but static storage, so what they need is kept here, outside
+// the run-time state, set once before the handlers go in. The terminal's restore
+// (terminal.cpp) and the dispositions the run found (posix/signal_dispositions.cpp) keep theirs
+// in the same way, beside the code that uses them.
 struct HandlerState {
   SignalNotes* notes = nullptr;
   KeyboardEvents* events = nullptr;  // set for a run without a terminal only

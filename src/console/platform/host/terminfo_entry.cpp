@@ -4,15 +4,16 @@
 #include <string_view>
 #include <utility>
 
-// Last: the terminal library's header defines a macro for every capability's long name.
-#include <term.h>
+#include "console/platform/screen/terminal_library.h"
 
 namespace dmcal {
 
 namespace {
 
+namespace lib = terminal_library;
+
 std::string stringCapability(const char* name) {
-  const char* value = tigetstr(name);
+  const char* value = lib::stringCapability(name);
   // nullptr: absent; (char*)-1: not a string capability.
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
@@ -33,9 +34,9 @@ int collectPadByte(int c) {
 // built, which delays nothing that matters; its padding is left out.
 std::string padBytes(const std::string& delay) {
   std::string bytes;
-  if (tigetflag("npc") > 0) return bytes;
+  if (lib::flagCapability("npc") > 0) return bytes;
   padSink = &bytes;
-  tputs(delay.c_str(), 1, collectPadByte);
+  lib::putPadded(delay.c_str(), collectPadByte);
   padSink = nullptr;
   return bytes;
 }
@@ -93,7 +94,7 @@ TerminalDescription describe(const char* term) {
     collectPadding(d.*field, d);
   }
   // A printing terminal only writes on, whatever its entry says it can address.
-  if (tigetflag("hc") > 0) d.cursorAddress.clear();
+  if (lib::flagCapability("hc") > 0) d.cursorAddress.clear();
   return d;
 }
 
@@ -102,7 +103,8 @@ TerminalDescription describe(const char* term) {
 TerminalEntry readTerminalEntry(const char* term, int fd) {
   TerminalEntry entry;
   int status = 0;
-  if (term == nullptr || *term == '\0' || setupterm(term, fd, &status) != 0 || status != 1) {
+  if (term == nullptr || *term == '\0' || !lib::available() ||
+      !lib::setUpTerminal(term, fd, &status) || status != 1) {
     entry.screen = TerminalDescription::xtermCompatible();
     return entry;
   }
@@ -114,7 +116,7 @@ TerminalEntry readTerminalEntry(const char* term, int fd) {
     }
   }
   // Everything needed is copied out; the library keeps no terminal of ours.
-  del_curterm(cur_term);
+  lib::releaseTerminal();
   return entry;
 }
 

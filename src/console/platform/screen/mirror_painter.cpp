@@ -40,10 +40,6 @@ struct CursorMove {
 // The longest run of line feeds tried after a carriage return.
 constexpr int kMaxLineFeeds = 4;
 
-void keepShorter(std::string candidate, std::optional<std::string>& best) {
-  if (!best || candidate.size() < best->size()) best = std::move(candidate);
-}
-
 // Moves within one row, from a known column; nullopt when the terminal has none.
 std::optional<std::string> horizontal(const TerminalCodes& codes, int from, int to) {
   if (from == to) return std::string();

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/platform/screen/cell_encoder.h"
@@ -32,6 +34,13 @@ struct ShownScreen {
     return cells.data() + static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width);
   }
 };
+
+// Of the ways to draw something, the one with the fewest bytes: keeps `candidate` in `best` when
+// it is the first or shorter than the one kept (a string of bytes, a whole frame).
+template <typename Bytes>
+void keepShorter(Bytes candidate, std::optional<Bytes>& best) {
+  if (!best || candidate.size() < best->size()) best = std::move(candidate);
+}
 
 // How a row is drawn: for each column the width of the unit that starts there (1 for a single
 // cell, 2 for a GB2312 pair drawn as one character), 0 for the right half of a pair. Pairs are

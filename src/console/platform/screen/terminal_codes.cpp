@@ -2,8 +2,7 @@
 
 #include <string_view>
 
-// Last: the terminal library's header defines a macro for every capability's long name.
-#include <term.h>
+#include "console/platform/screen/terminal_library.h"
 
 namespace dmcal {
 
@@ -79,7 +78,8 @@ bool TerminalCodes::put(const std::string& capability, int p1, int p2, std::stri
     appendPadded(capability.c_str(), out);
     return true;
   }
-  const char* expanded = tiparm(capability.c_str(), p1, p2);
+  if (!terminal_library::available()) return false;
+  const char* expanded = terminal_library::expand(capability.c_str(), p1, p2);
   if (expanded == nullptr) return false;
   appendPadded(expanded, out);
   return true;

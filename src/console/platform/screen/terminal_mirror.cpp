@@ -32,11 +32,8 @@ namespace {
 struct Frame {
   std::string bytes;
   ShownScreen shown;
+  std::size_t size() const { return bytes.size(); }
 };
-
-void keepShorter(Frame candidate, std::optional<Frame>& best) {
-  if (!best || candidate.bytes.size() < best->bytes.size()) best = std::move(candidate);
-}
 
 }  // namespace
 

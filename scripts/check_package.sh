@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Checks a Debian package of dmcal as a user's system would meet it: lintian reports no error and
+# no warning; the C library the package declares is at least the one its programs need (the
+# highest GLIBC_ version they reference); a library a program loads by name is declared too; the
+# manual page passes mandoc's lint; the program unpacked from the package starts, and draws a
+# picture where the package has the picture program. Prints one "check: ..." line per check and
+# exits non-zero on the first that fails.
+#   scripts/check_package.sh PACKAGE.deb
+set -euo pipefail
+deb=$(realpath "${1:?usage: check_package.sh PACKAGE.deb}")
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+program=$root/usr/bin/dmcal
+# Every program of the package: dmcal, and the picture program where it was built.
+mapfile -t programs < <(find "$root" -type f -perm -u+x -exec sh -c \
+  'head -c 4 "$1" | grep -q "ELF"' sh {} \; -print)
+
+check() {
+  echo "check: $1 ($(basename "$deb"))"
+  shift
+  "$@"
+}
+
+# lintian refuses nothing as root, but says so on standard error; its findings are on standard
+# output.
+lintian_clean() {
+  lintian --fail-on error,warning "$deb" 2> >(grep -v "running with root privileges" >&2)
+}
+
+# The loader refuses a program whose version needs the C library does not define, so the package
+# must not install where they are missing. GLIBC_ABI_DT_RELR (packed relative relocations) names
+# no release; it came with 2.36.
+needed_glibc() {
+  local file
+  for file in "${programs[@]}"; do readelf --version-info --wide "$file"; done |
+    sed -n 's/.*Name: GLIBC_\([0-9.]*\|ABI_DT_RELR\) .*/\1/p' |
+    sed 's/^ABI_DT_RELR$/2.36/' | sort -V | tail -n 1
+}
+declared_glibc() {
+  dpkg-deb -f "$deb" Depends | tr ',' '\n' |
+    sed -n 's/^ *libc6 *(>= *\([^)]*\)).*/\1/p' | sort -V | tail -n 1
+}
+glibc_declared() {
+  local needed declared
+  needed=$(needed_glibc)
+  declared=$(declared_glibc)
+  echo "  needs glibc $needed, Depends: libc6 (>= ${declared:-nothing})"
+  [ -n "$needed" ] && [ -n "$declared" ] && dpkg --compare-versions "$declared" ge "$needed"
+}
+
+# dpkg-shlibdeps sees only the libraries a program is linked with. One it loads by name (its
+# shared object name stands in the program as a string) needs its package declared by hand.
+loaded_libraries_declared() {
+  local depends soname package
+  depends=",$(dpkg-deb -f "$deb" Depends | tr -d ' '),"
+  local linked
+  linked=$(for file in "${programs[@]}"; do readelf --dynamic "$file"; done |
+    sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
+  for soname in $(strings -a "${programs[@]}" | grep -oE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' |
+    sort -u | comm -23 - <(echo "$linked")); do
+    package=$(dpkg-query -S "*/$soname" | head -n 1 | cut -d: -f1)
+    echo "  loads $soname by name, from $package"
+    [[ $depends == *",$package,"* || $depends == *",$package("* ]] || return 1
+  done
+}
+
+manual_page_clean() {
+  mandoc -T lint -W warning "$root/usr/share/man/man1/dmcal.1.gz"
+}
+
+unpacked_program_starts() {
+  "$program" --version | grep -q "MIT License" || return 1
+  # The picture program is found beside the unpacked one, not in the build tree.
+  if [ "${#programs[@]}" -gt 1 ]; then "$program" 145 145.6 -f svg | grep -q "<svg"; fi
+}
+
+check "lintian finds no error or warning" lintian_clean
+check "the declared C library is the one the programs need" glibc_declared
+check "the libraries loaded by name are declared" loaded_libraries_declared
+check "mandoc -T lint on the manual page" manual_page_clean
+check "dmcal runs unpacked from the package" unpacked_program_starts
