@@ -268,6 +268,7 @@ TEST(InTheBackground, TheRunNeverStopsOnTheTerminal) {
 // without them: it ends by itself without waiting for one more key, and SIGTERM still puts the
 // terminal back.
 TEST(NoDescriptorsLeft, TheRunGoesOnAndEveryEndRestoresTheTerminal) {
+  if (sanitizerBuild()) GTEST_SKIP() << "the sanitizers' run-time cannot start with 4 descriptors";
   for (const bool terminate : {false, true}) {
     SCOPED_TRACE(terminate ? "SIGTERM" : "to its end");
     PtyOptions options = terminalRun();
