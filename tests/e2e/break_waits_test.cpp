@@ -333,11 +333,7 @@ TEST(CommandLineForms, AFileSizeLimitIsAFailedWrite) {
 // without them: it ends by itself without waiting for one more key, and SIGTERM still puts the
 // terminal back.
 TEST(NoDescriptorsLeft, TheRunGoesOnAndEveryEndRestoresTheTerminal) {
-  // The sanitizers' run-time opens files of its own at start-up, which four descriptors do not
-  // allow.
-  if (readFile(DMCAL_BINARY).find("__asan_init") != std::string::npos) {
-    GTEST_SKIP() << "a sanitizer build";
-  }
+  if (sanitizerBuild()) GTEST_SKIP() << "the sanitizers' run-time cannot start with 4 descriptors";
   for (const bool terminate : {false, true}) {
     SCOPED_TRACE(terminate ? "SIGTERM" : "to its end");
     PtyOptions options = terminalRun();
