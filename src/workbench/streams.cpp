@@ -134,7 +134,8 @@ void FdSink::send(const char* bytes, std::size_t size) {
 }
 
 void FdSink::after(FdSink& earlier) {
-  struct stat mine {}, theirs {};
+  struct stat mine {
+  }, theirs{};
   if (::fstat(fd_, &mine) != 0 || ::fstat(earlier.fd_, &theirs) != 0) return;
   if (mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) earlier_ = &earlier;
 }
