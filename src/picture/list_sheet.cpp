@@ -5,7 +5,6 @@
 
 #include "picture/board_content.h"
 #include "workbench/channel_text.h"
-#include "workbench/locale_text.h"
 
 namespace dmcal::picture {
 namespace {
@@ -82,11 +81,12 @@ ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out)
     : format_(request.picture),
       out_(out),
       dpi_(request.dpi > 0 ? request.dpi : kScreenDpi),
-      title_("Diode positions of the channels in " +
-             (request.listFile == "-" ? std::string("standard input")
-                                      : workbench::printable(request.listFile))),
       geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4))),
       labels_(environmentCharset()) {
+  // The file's name is in the locale's character set, as its labels are.
+  title_ =
+      "Diode positions of the channels in " +
+      (*request.listFile == "-" ? std::string("standard input") : labels_.utf8(*request.listFile));
   imageLimit_ = format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0) : kSvgRows;
 }
 
@@ -109,6 +109,10 @@ void ListSheet::makeStamps() {
 
 void ListSheet::stamp(CellState state, Point centre) {
   cairo_t* cr = canvas_->cr();
+  if (stamps_[0] == nullptr) {
+    drawCell(cr, state, centre, SheetGeometry::kCellScale);
+    return;
+  }
   const Point corner{centre.x - kSheetCell / 2, centre.y - kCellRow / 2};
   cairo_set_source_surface(cr, stamps_[state == CellState::diode], corner.x, corner.y);
   cairo_rectangle(cr, corner.x, corner.y, kSheetCell, kCellRow);
@@ -246,7 +250,6 @@ void ListSheet::drawImage() {
   geometry_ = SheetGeometry::image(static_cast<long>(rows_.size()));
   canvas_ = std::make_unique<Canvas>(format_, out_, geometry_.width(), geometry_.height(), dpi_);
   pen_ = std::make_unique<TextPen>(canvas_->cr());
-  makeStamps();
   startPage();
   for (std::size_t i = 0; i < rows_.size(); ++i) drawRow(rows_[i], static_cast<long>(i));
   rows_.clear();

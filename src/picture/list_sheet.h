@@ -81,8 +81,9 @@ class ListSheet : public workbench::ChannelRows {
   LabelText labels_;
   std::unique_ptr<Canvas> canvas_;
   std::unique_ptr<TextPen> pen_;
-  // A diode's and an open position's cell, drawn once and placed at each position: a PDF holds
-  // each once and refers to it, rather than every cell's paths again.
+  // A PDF's diode and open cells, drawn once and placed at each position: the PDF holds each
+  // once and refers to it, rather than every cell's paths again (a third of the size and time).
+  // The images draw every cell (cairo 1.16's SVG writer never frees a recording it was given).
   cairo_surface_t* stamps_[2] = {nullptr, nullptr};
   long page_ = 0;          // the page being drawn, from 1
   long rowOnPage_ = 0;     // rows drawn on it

@@ -232,7 +232,7 @@ std::string_view nanoText(std::int64_t units, std::array<char, 32>& text) {
 std::string named(std::string_view column, std::string_view text) {
   std::string message(column);
   message += " '";
-  appendPrintable(message, text, true);
+  appendPrintable(message, text);
   return message += "': ";
 }
 
@@ -253,8 +253,8 @@ bool ChirpReader::take(std::string_view line, ChirpRow& row) {
   if (record.size() > maxRecord_) {
     pending_.clear();
     row.input = {};
-    row.input.error = "record longer than " + std::to_string(maxRecord_) +
-                      " bytes (a quoted field that is never closed?)";
+    row.input.errors = {"record longer than " + std::to_string(maxRecord_) +
+                        " bytes (a quoted field that is never closed?)"};
     return true;
   }
   if (!complete) {
@@ -282,6 +282,7 @@ void ChirpReader::channelOf(ChirpRow& row) {
   RowExtras& extras = row.extras;
   extras.location = trimmed(column(kLocation));
   extras.label = trimmed(column(kName));
+  extras.utf8 = true;
   extras.source = this;
 
   const std::string_view frequency = column(kFrequency), offset = column(kOffset);
@@ -294,10 +295,11 @@ void ChirpReader::channelOf(ChirpRow& row) {
     } else if (readFrequency(frequency).error == nullptr) {  // a bad RX is channelFrom's to say
       row.input = {};
       if (const Reading reading = readFrequency(offset); reading.error != nullptr) {
-        row.input.error = named("Offset", offset) + reading.error;
+        row.input.errors = {named("Offset", offset) + reading.error};
       } else {
-        row.input.error = "Frequency '" + printable(frequency) + "' and " +
-                          named("Offset", offset) + "+ and - take decimal numbers (146.96 and 0.6)";
+        row.input.errors = {"Frequency '" + printable(frequency) + "' and " +
+                            named("Offset", offset) +
+                            "+ and - take decimal numbers (146.96 and 0.6)"};
       }
       return;
     }
@@ -308,11 +310,13 @@ void ChirpReader::channelOf(ChirpRow& row) {
     tx = "0";  // computed for no warning, and not written
   } else if (!duplex.empty()) {
     row.input = {};
-    row.input.error = named("Duplex", duplex) + "not empty, +, -, split or off";
+    row.input.errors = {named("Duplex", duplex) + "not empty, +, -, split or off"};
     return;
   }
   row.input = channelFrom(frequency, tx);
-  if (extras.txOff && row.input.error.empty()) {
+  // Simplex: TX is the Frequency itself, whose fault is reported once, as RX's.
+  if (tx.data() == frequency.data() && row.input.errors.size() == 2) row.input.errors.pop_back();
+  if (extras.txOff && row.input.errors.empty()) {
     std::string warning;
     if (!extras.location.empty()) warning = "location " + printable(extras.location) + ": ";
     row.input.warnings.push_back(warning + "Duplex off, no TX pattern");

@@ -22,6 +22,7 @@
 #include "support/report_text.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
+#include "support/test_locales.h"
 #include "terminal_bytes.h"
 
 namespace dmcal::test {
@@ -61,26 +62,8 @@ TEST(Locale, Utf8AndTheCLocaleShowTheSameScreen) {
   }
 }
 
-// A GB18030 locale made for the tests (the machine may have none installed), kept in the temporary
-// directory for later runs; empty when the locale tools are missing. Made under a name of its own
-// and renamed, so that tests running side by side never see half of one.
-std::string gb18030LocaleDir() {
-  const std::string dir = tempDir() + "dmcal-test-locales";
-  const std::string locale = dir + "/zh_CN.GB18030";
-  struct stat st {};
-  if (stat((locale + "/LC_CTYPE").c_str(), &st) == 0) return dir;
-  mkdir(dir.c_str(), 0755);
-  const std::string building = locale + "." + std::to_string(getpid());
-  const std::string command = "localedef -i zh_CN -f GB18030 " + building + " >/dev/null 2>&1";
-  [[maybe_unused]] const int ignored = std::system(command.c_str());
-  if (rename(building.c_str(), locale.c_str()) != 0) {
-    [[maybe_unused]] const int removed = std::system(("rm -rf " + building).c_str());
-  }
-  return stat((locale + "/LC_CTYPE").c_str(), &st) == 0 ? dir : std::string();
-}
-
 TEST(Locale, Gb18030TerminalGetsTheGbBytesThemselves) {
-  const std::string dir = gb18030LocaleDir();
+  const std::string dir = chineseLocaleDir("GB18030");
   if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
   // LOCPATH makes glibc keep 40 bytes that a leak checker would report; they are not ours.
   const std::string suppressions = std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp";

@@ -98,11 +98,14 @@ void openingScreen(ScreenModel& s) {
   s.print("", true);
   s.print(texts::kCredit, true);
   s.print("", true);
-  s.tab(25), s.print("", false), s.print(texts::kTitle, true);
+  s.tab(25);
+  s.print("", false);
+  s.print(texts::kTitle, true);
   s.print(texts::kLegend, true);
   s.print("", true);
   s.print(texts::kRxPrompt, true);
-  s.put('?'), s.put(' ');
+  s.put('?');
+  s.put(' ');
   s.openLine();
 }
 
@@ -110,21 +113,42 @@ void openingScreen(ScreenModel& s) {
 void resultScreen(ScreenModel& s) {
   constexpr int kRxBits[] = {0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0};
   constexpr int kTxBits[] = {0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0};
-  auto tab = [&](int n) { s.tab(n), s.print("", false); };
+  auto tab = [&](int n) {
+    s.tab(n);
+    s.print("", false);
+  };
   s.clear();
   for (int i = 0; i < 3; ++i) s.print(" ", true);
   s.print(texts::kResultTitle, true);
   s.print("", true);
-  tab(10), s.print(texts::kRxLabel, false), tab(18), s.number("145"), s.print("MHz", false);
-  tab(43), s.print(texts::kTxLabel, false), tab(50), s.number("145.6");
+  tab(10);
+  s.print(texts::kRxLabel, false);
+  tab(18);
+  s.number("145");
+  s.print("MHz", false);
+  tab(43);
+  s.print(texts::kTxLabel, false);
+  tab(50);
+  s.number("145.6");
   s.print(" MHz", true);
   for (int bit = 15; bit >= 1; --bit) {
     const std::string b = std::to_string(bit);
-    tab(15), s.number(b), tab(19), s.print("=", false), tab(23);
-    s.number(std::to_string(kRxBits[15 - bit])), tab(47), s.number(b), tab(51);
-    s.print("=", false), tab(54), s.number(std::to_string(kTxBits[15 - bit]), true);
+    tab(15);
+    s.number(b);
+    tab(19);
+    s.print("=", false);
+    tab(23);
+    s.number(std::to_string(kRxBits[15 - bit]));
+    tab(47);
+    s.number(b);
+    tab(51);
+    s.print("=", false);
+    tab(54);
+    s.number(std::to_string(kTxBits[15 - bit]), true);
   }
-  s.print("", true), s.print("", true), s.print(texts::kFarewell, true);
+  s.print("", true);
+  s.print("", true);
+  s.print(texts::kFarewell, true);
 }
 
 std::string compareWithModel(const GridRecord& grid, const ScreenModel& model) {

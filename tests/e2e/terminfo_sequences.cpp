@@ -71,10 +71,21 @@ std::optional<EntrySequences> EntrySequences::read(const std::string& term, int 
     for (int b = r; b < height; ++b) expand("csr", r, b);
   }
   for (int n = 1; n <= std::max(height, width); ++n) {
-    if (n <= height) expand("cuu", n), expand("cud", n);
-    if (n <= width) expand("cuf", n), expand("cub", n), expand("hpa", n - 1);
+    if (n <= height) {
+      expand("cuu", n);
+      expand("cud", n);
+    }
+    if (n <= width) {
+      expand("cuf", n);
+      expand("cub", n);
+      expand("hpa", n - 1);
+    }
   }
-  for (int n = 0; n < 8; ++n) expand("setaf", n), expand("setab", n), expand("Ss", n);
+  for (int n = 0; n < 8; ++n) {
+    expand("setaf", n);
+    expand("setab", n);
+    expand("Ss", n);
+  }
   del_curterm(cur_term);
   return s;
 }

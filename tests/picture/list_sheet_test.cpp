@@ -7,6 +7,7 @@
 #include "picture_runs.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
+#include "support/test_locales.h"
 
 namespace dmcal::test {
 namespace {
@@ -127,6 +128,27 @@ TEST(ListSheet, LabelsAreDrawnAsPlainText) {
   ASSERT_EQ(statusOf(dmcal({"--list", "-", "-f", "pdf", "-o", pdf}, list)), 0);
   const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
   for (const char* label : {"<b>x</b>&amp;", "中文标签", "ελληνικά", "bell\\x07 \\xff"}) {
+    EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
+  }
+}
+
+// In a GB18030 locale a list's labels are GB18030 bytes: drawn as the characters they are, and a
+// byte that is no character there written out.
+TEST(ListSheet, LabelsInTheLocalesCharacterSet) {
+  const std::string dir = chineseLocaleDir("GB18030");
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
+  ScratchDirectory folder;
+  const std::string pdf = folder.file("gb.pdf");
+  // LOCPATH makes glibc keep 40 bytes that a leak checker would report; they are not ours.
+  const std::string suppressions = std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp";
+  const ProcessResult result = run({DMCAL_BINARY, "--list", "-", "-f", "pdf", "-o", pdf},
+                                   "145 145.6 \xD6\xD0\xCE\xC4 relay\n146 146.6 bad \xFF end\n",
+                                   {{"LOCPATH", dir},
+                                    {"LC_ALL", "zh_CN.GB18030"},
+                                    {"LSAN_OPTIONS", "suppressions=" + suppressions}});
+  EXPECT_EQ(statusOf(result), 0) << result.err;
+  const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  for (const char* label : {"中文 relay", "bad \\xff end"}) {
     EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
   }
 }

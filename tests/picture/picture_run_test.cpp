@@ -126,6 +126,34 @@ TEST(PictureRun, WarningsAreSaidAndDrawn) {
   EXPECT_NE(text.find(range), std::string::npos) << text;
 }
 
+// --help shows each picture option with an example, and each example runs (its files made in a
+// folder of the test's own).
+TEST(PictureRun, HelpShowsEachPictureOptionWithAWorkingExample) {
+  ScratchDirectory folder;
+  const std::string help = dmcal({"--help"}).out;
+  const std::string bands = folder.file("bands.txt");
+  writeFile(bands, "145 145.6 home\n144.01 144.61 club\n");
+  const std::vector<std::vector<std::string>> examples = {
+      {"145", "145.6", "-f", "svg", "-o", "board.svg"},
+      {"--change", "145", "145.6", "145.5", "146.1", "-f", "png", "-o", "change.png"},
+      {"--list", "bands.txt", "-f", "pdf", "--paper=letter", "-o", "bands.pdf"},
+      {"145", "145.6", "-f", "png", "--dpi", "300", "-o", "board.png"}};
+  for (std::vector<std::string> example : examples) {
+    std::string command = "dmcal";
+    for (const std::string& arg : example) command += " " + arg;
+    EXPECT_NE(help.find(command), std::string::npos) << command;
+    for (std::string& arg : example) {
+      if (arg.find('.') != std::string::npos &&
+          arg.find_first_not_of("0123456789.") != std::string::npos) {
+        arg = arg == "bands.txt" ? bands : folder.file(arg);
+      }
+    }
+    const ProcessResult result = dmcal(example);
+    EXPECT_EQ(statusOf(result), 0) << command << ": " << result.err;
+    EXPECT_NE(readFile(example.back()), "") << command;
+  }
+}
+
 struct Refusal {
   std::vector<std::string> args;
   int status;

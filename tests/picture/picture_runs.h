@@ -4,17 +4,20 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/process_run.h"
 
 namespace dmcal::test {
 
-inline ProcessResult run(std::vector<std::string> argv, std::string input = "") {
+inline ProcessResult run(std::vector<std::string> argv, std::string input = "",
+                         std::vector<std::pair<std::string, std::string>> env = {
+                             {"LC_ALL", "C.UTF-8"}}) {
   ProcessOptions options;
   options.argv = std::move(argv);
   options.stdinBytes = std::move(input);
-  options.env = {{"LC_ALL", "C.UTF-8"}};
+  options.env = std::move(env);
   return runProcess(options);
 }
 

@@ -78,7 +78,7 @@ TEST_F(KeyboardThreadTest, AFloodIsBoundedAndTheBreakStillGetsThrough) {
   note(SignalNote::interrupt);
   ASSERT_TRUE(eventually([&] { return events_.breakRequest.load() != 0; }));
   std::size_t count = 0;
-  while (keyboard_->typeAhead().available()) keyboard_->typeAhead().take(), ++count;
+  for (; keyboard_->typeAhead().available(); ++count) keyboard_->typeAhead().take();
   EXPECT_EQ(count, TypeAhead::kLimit);
 }
 

@@ -21,7 +21,10 @@ class OutputTest : public ::testing::Test, public test::Console {
   }
   int cursorRow() const { return state.out.cursorRow; }
   int cursorColumn() const { return state.out.cursorColumn; }
-  void moveTo(int column) { tabTo(column), printString("", stay); }
+  void moveTo(int column) {
+    tabTo(column);
+    printString("", stay);
+  }
 };
 
 TEST_F(OutputTest, ItemThatFitsExactlyStaysAndLeavesAPendingWrap) {
