@@ -37,7 +37,11 @@ constexpr std::size_t kLocationWidth = 6;
 void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText) {
   const std::size_t start = line.size();
   localeText.appendShown(line, label);
-  if (line.find_first_of(",\"", start) == std::string::npos) return;
+  bool quoted = false;
+  for (std::size_t i = start; i < line.size() && !quoted; ++i) {
+    quoted = line[i] == ',' || line[i] == '"';
+  }
+  if (!quoted) return;
   const std::string shown = line.substr(start);
   line.resize(start);
   appendCsvField(line, shown);

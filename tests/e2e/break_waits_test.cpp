@@ -310,6 +310,25 @@ TEST(InTheBackground, TheRunNeverStopsOnTheTerminal) {
   EXPECT_NE(session.screenText().find("status 1"), std::string::npos) << session.screenText();
 }
 
+// `ulimit -f 1; dmcal --list big > f`: the file-size limit is a failed write with its report and
+// status 1, not a death by SIGXFSZ with no word said.
+TEST(CommandLineForms, AFileSizeLimitIsAFailedWrite) {
+  ScratchDirectory scratch;
+  const std::string list = scratch.file("big.list");
+  {
+    std::ofstream file(list, std::ios::binary);
+    for (int i = 0; i < 20'000; ++i) file << "145 145.6 ch" << i << '\n';
+  }
+  ProcessOptions options = dmcalWithInput("");
+  options.argv = {DMCAL_BINARY, "--list", list};
+  options.fileSizeLimit = 4096;
+  const ProcessResult result = runProcess(options);
+  ASSERT_TRUE(result.status);
+  EXPECT_EQ(*result.status, ExitStatus::withCode(1));
+  EXPECT_EQ(result.err, "dmcal: standard output: File too large\n");
+  EXPECT_EQ(result.out.size(), 4096u);
+}
+
 // `ulimit -n 4` at a terminal: no descriptors are left for the wake-up pipes. The run goes on
 // without them: it ends by itself without waiting for one more key, and SIGTERM still puts the
 // terminal back.

@@ -70,8 +70,15 @@ TEST(ChirpList, RoundTripGivesThePatternsBack) {
   EXPECT_EQ(chirp.out, std::string(kHeader) + "1,home,145.000000,+,0.600000" + kPlainTail +
                            "2,club,144.010000,+,0.600000" + kPlainTail + "3,,433.500000,,0.000000" +
                            kPlainTail);
-  const ProcessResult back = dmcal({"--list", "-", "-f", "bits"}, chirp.out);
-  EXPECT_EQ(back.out, dmcal({"--list", "-", "-f", "bits"}, plain).out);
+  // Off the raster (a half step included), with more digits than the screen shows, far out of
+  // range, below zero: each comes back with its pattern.
+  const std::string odd =
+      plain + "145.00249 146.9625\n146.0125 146.0075\n1E10 5\n-3 0.0000001\n0.1234567 349\n";
+  const ProcessResult oddChirp = dmcal({"--list", "-", "-f", "chirp"}, odd);
+  EXPECT_NE(oddChirp.out.find("\n4,,145.002490,+,1.960010,"), std::string::npos) << oddChirp.out;
+  const ProcessResult back = dmcal({"--list", "-", "-f", "bits"}, oddChirp.out);
+  EXPECT_EQ(statusOf(back), 0) << back.err;
+  EXPECT_EQ(back.out, dmcal({"--list", "-", "-f", "bits"}, odd).out);
 }
 
 struct RowCase {
@@ -88,9 +95,8 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,a,145,x,0\n", 1, "", "dmcal: -:2: Duplex 'x': not empty, +, -, split or off\n"},
       {"1,a,145,+,\n", 1, "", "dmcal: -:2: Offset '': not a number\n"},
       {"1,a,145,-,\"0,6\"\n", 1, "", "dmcal: -:2: Offset '0,6': not a number\n"},
-      {"1,a,1.45E2,+,0.6\n", 1, "",
-       "dmcal: -:2: Frequency '1.45E2' and Offset '0.6': + and - take decimal numbers (146.96 "
-       "and 0.6)\n"},
+      // An exponent is no decimal text: the sum is worked out in binary, near enough.
+      {"1,a,1.45E2,+,0.6\n", 0, "011000001001000 011100011100000\n", ""},
       {"1,a,,,\n", 1, "", "dmcal: -:2: RX '': not a number\n"},
       {"1,a,145 MHz,+,0.6\n", 1, "", "dmcal: -:2: RX '145 MHz': not a number\n"},
       {"1,a,145,split,1e99\n", 1, "", "dmcal: -:2: TX '1e99': Overflow\n"},
@@ -144,6 +150,12 @@ TEST(ChirpList, TheHeaderRowTellsTheForm) {
        ""},
       {{"--list", "-", "--list-format", "chirp", "-f", "bits"},
        "145 145.6\n146 146.6\n",
+       1,
+       "",
+       "dmcal: -:1: not a channel list's header row: it names no Frequency column\n"},
+      // A header whose quote never closes names no column (it once read fields it had not split).
+      {{"--list", "-", "--list-format=chirp", "-f", "bits"},
+       "Location,\"Frequency,Name\n145,1\n",
        1,
        "",
        "dmcal: -:1: not a channel list's header row: it names no Frequency column\n"},
