@@ -1,44 +1,25 @@
 // Random bytes as a channel list. Every line is either a channel (one output row) or reported
-// once as bad, or skipped as blank or a comment; the reports name the lines in order; the output
+// as bad, or skipped as blank or a comment; the reports name the lines in order; the output
 // is well formed in its format (bits rows, a CSV row per channel, JSON that parses, a table with
 // no control byte).
 //
 // Input: one set-up byte, then the list.
-//   bits 0-1  format: bits, table, csv, json
-//   bits 2-7  the most bytes one read hands over (1 to 64, times 97), so that lines cross the
+//   bits 0-2  format: table, bits, csv, json, jsonl, chirp (6 and 7 taken modulo 6)
+//   bit  3    the labels' character set: UTF-8, or GB18030
+//   bits 4-7  the most bytes one read hands over (1 to 16, times 97), so that lines cross the
 //             reader's buffer at every place
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "chunked_source.h"
 #include "support/json_reader.h"
 #include "workbench/list_run.h"
 
 namespace dmcal::workbench {
 namespace {
-
-class ChunkedSource : public ByteSource {
- public:
-  ChunkedSource(std::string_view bytes, std::size_t chunk) : rest_(bytes), chunk_(chunk) {}
-  long read(char* into, std::size_t size) override {
-    const std::size_t count = std::min({size, chunk_, rest_.size()});
-    std::memcpy(into, rest_.data(), count);
-    rest_.remove_prefix(count);
-    return static_cast<long>(count);
-  }
-
- private:
-  std::string_view rest_;
-  std::size_t chunk_;
-};
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // What the list holds, counted here without the program's code: the lines, and those that are
 // neither blank nor a comment.
@@ -47,21 +28,20 @@ struct Expected {
   long channelLines = 0;
 };
 
+// A line ends with LF, CR LF or CR; a UTF-8 byte-order mark at the start is no part of it. A line
+// longer than the limit is bad unless it is blank or a comment.
 Expected expectedOf(std::string_view list) {
   Expected expected;
+  if (list.starts_with("\xEF\xBB\xBF")) list.remove_prefix(3);
   while (!list.empty()) {
-    const std::size_t lf = list.find('\n');
-    std::string_view line = list.substr(0, lf);
-    list.remove_prefix(lf == list.npos ? list.size() : lf + 1);
+    const std::size_t end = list.find_first_of("\r\n");
+    const std::string_view line = list.substr(0, end);
+    std::size_t next = end == list.npos ? list.size() : end + 1;
+    if (end != list.npos && list[end] == '\r' && next < list.size() && list[next] == '\n') ++next;
+    list.remove_prefix(next);
     ++expected.lines;
-    if (line.size() > LineReader::kMaxLine) {
-      ++expected.channelLines;  // reported as too long
-      continue;
-    }
     const std::size_t first = line.find_first_not_of(" \t");
-    const bool skipped = first == line.npos || line[first] == '#' ||
-                         (line[first] == '\r' && first + 1 == line.size());
-    if (!skipped) ++expected.channelLines;
+    if (first != line.npos && line[first] != '#') ++expected.channelLines;
   }
   return expected;
 }
@@ -72,7 +52,7 @@ bool isWarning(std::string_view report) {
 }
 
 void checkReports(std::string_view err, const Expected& expected, long badLines) {
-  long previous = 0, bad = 0;
+  long previous = 0, bad = 0, lastBad = 0;  // a bad line has a report for each bad field
   while (!err.empty()) {
     const std::size_t lf = err.find('\n');
     check(lf != err.npos);
@@ -82,7 +62,10 @@ void checkReports(std::string_view err, const Expected& expected, long badLines)
     const long line = std::strtol(report.data() + 12, nullptr, 10);
     check(line >= previous && line >= 1 && line <= expected.lines);
     previous = line;
-    if (!isWarning(report)) ++bad;
+    if (!isWarning(report) && line != lastBad) {
+      ++bad;
+      lastBad = line;
+    }
   }
   check(bad == badLines);
 }
@@ -103,13 +86,21 @@ void checkOutput(Format format, const std::string& out, long channels) {
       for (unsigned char c : out) check(c == '\n' || (c >= 0x20 && c != 0x7F));
       break;
     case Format::csv:
-      check(lines >= channels + 1);  // a label may hold a quoted line end
+      check(lines == channels + 1);  // no line end is left in a label
       break;
     case Format::json: {
       const auto parsed = dmcal::test::JsonReader::parse(out);
       check(parsed && parsed->size() == static_cast<std::size_t>(channels));
       break;
     }
+    case Format::jsonl:
+      check(lines == channels);
+      for (std::string_view rest = out; !rest.empty();) {
+        const std::size_t lf = rest.find('\n');
+        check(dmcal::test::JsonReader::parse(rest.substr(0, lf)).has_value());
+        rest.remove_prefix(lf + 1);
+      }
+      break;
     case Format::chirp:
       check(lines >= channels + 1);
       break;
@@ -122,12 +113,15 @@ void checkOutput(Format format, const std::string& out, long channels) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace dmcal::workbench;
   if (size == 0) return 0;
-  const auto format = static_cast<Format>(data[0] & 3);
-  const std::size_t chunk = ((data[0] >> 2) + 1) * 97;
+  const auto format = static_cast<Format>((data[0] & 7) % 6);
+  LocaleText localeText(dmcal::charsetOfCodeset(data[0] & 8 ? "GB18030" : "UTF-8"));
+  const std::size_t chunk = ((data[0] >> 4) + 1) * 97;
   const std::string_view list(reinterpret_cast<const char*>(data + 1), size - 1);
   ChunkedSource source(list, chunk);
   StringSink out, err;
-  const ListSummary summary = runList(source, "fuzz", out, err, {format, true, true, true});
+  ChannelWriter writer(out, {format, true, true, true}, localeText);
+  const ListSummary summary =
+      runList(source, "fuzz", {.channels = &writer}, err, {Form::pair, ListFormat::plain, false});
   const Expected expected = expectedOf(list);
   check(summary.readError == 0);
   check(summary.channels + summary.badLines == expected.channelLines);

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       workbench::PictureFormat::pdf, workbench::PictureFormat::svg, workbench::PictureFormat::png,
       workbench::PictureFormat::pdf};
   workbench::Request request;
-  request.form = workbench::Form::list;
+  request.form = workbench::Form::pair;
   request.listFile = "fuzz";
   request.picture = kFormats[data[0] & 3];
   request.paper = data[0] & 4 ? workbench::Paper::letter : workbench::Paper::a4;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     picture::BytesSource source(
         std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     workbench::StringSink err;
-    summary = workbench::runList(source, "fuzz", sheet, err);
+    summary = workbench::runList(source, "fuzz", {.channels = &sheet}, err, {});
     drawn = sheet.drawn();
     failure = sheet.failure();
     check(out.flush());

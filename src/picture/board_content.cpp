@@ -16,7 +16,7 @@ bool isOpen(std::uint16_t pattern, int bit) {
 
 std::string sideHeading(const char* name, const DiodeSide& side) {
   return std::string(name) + " " + workbench::screenNumber(side.heading) + " MHz, code " +
-         workbench::dataNumber(side.code);
+         workbench::codeText(side.code);
 }
 
 std::array<CellState, 15> changeCells(std::uint16_t from, std::uint16_t to) {

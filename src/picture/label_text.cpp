@@ -17,7 +17,7 @@ LabelText::LabelText(TerminalCharset charset)
       converter_("UTF-8", std::move(charset.codeset)) {}
 
 std::string LabelText::utf8(std::string_view label) {
-  if (utf8Locale_) return workbench::printable(label, true);
+  if (utf8Locale_) return workbench::printable(label);
   // One character at a time: the shortest run of bytes iconv takes as a whole character.
   std::string out;
   for (std::size_t at = 0; at < label.size();) {
@@ -28,10 +28,10 @@ std::string LabelText::utf8(std::string_view label) {
       ++length;
     }
     if (length > kLongestCharacter || at + length > label.size()) {
-      workbench::appendPrintable(out, label.substr(at, 1), false);  // no character: \xNN
+      workbench::appendPrintable(out, label.substr(at, 1));  // no character: \xNN
       length = 1;
     } else {
-      workbench::appendPrintable(out, converted_, true);
+      workbench::appendPrintable(out, converted_);
     }
     at += length;
   }

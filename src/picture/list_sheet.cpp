@@ -86,7 +86,7 @@ ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out)
   // The file's name is in the locale's character set, as its labels are.
   title_ =
       "Diode positions of the channels in " +
-      (request.listFile == "-" ? std::string("standard input") : labels_.utf8(request.listFile));
+      (*request.listFile == "-" ? std::string("standard input") : labels_.utf8(*request.listFile));
   imageLimit_ = format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0) : kSvgRows;
 }
 

@@ -1,7 +1,5 @@
 // dmcal-pictures: the picture formats of the command-line forms, run by dmcal in its own place
 // (see picture_launcher.h) with the same arguments.
-#include <csignal>
-
 #include "picture/library_caches.h"
 #include "picture/pictures.h"
 #include "workbench/workbench.h"
@@ -14,9 +12,9 @@ extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
+// The forms set the signal dispositions themselves (a file-size limit is a failed write, reported,
+// and the -o file left as it was).
 int main(int argc, char** argv) {
-  // A file-size limit is a failed write, reported, and the -o file left as it was.
-  std::signal(SIGXFSZ, SIG_IGN);
   dmcal::picture::Pictures pictures;
   return dmcal::runWorkbench(argc, argv, pictures);
 }

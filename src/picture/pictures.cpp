@@ -30,8 +30,7 @@ Pictures::~Pictures() = default;
 bool Pictures::begin(const workbench::Request& request, workbench::Sink& err) {
   request_ = request;
   if (!file_.open(request.outputFile, binaryName(request.picture), err)) return false;
-  if (request.form == workbench::Form::list)
-    sheet_ = std::make_unique<ListSheet>(request, file_.sink());
+  if (request.listFile) sheet_ = std::make_unique<ListSheet>(request, file_.sink());
   return true;
 }
 

@@ -11,6 +11,8 @@ namespace dmcal::posix {
 using detail::latch;
 
 bool openBreakLatch() {
+  latch.programThread = ::pthread_self();
+  latch.kickable.store(true);
   if (latch.pipe[0] >= 0) return true;
   if (systemCalls().pipe2(latch.pipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
   latch.pipe[0] = latch.pipe[1] = -1;
@@ -22,6 +24,7 @@ void closeBreakLatch() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  latch.kickable.store(false);
   latch.raised.store(false);
 }
 
@@ -32,6 +35,12 @@ void raiseBreak() {
   const char byte = 'B';
   [[maybe_unused]] const ssize_t n = systemCalls().write(latch.pipe[1], &byte, 1);
   errno = saved;
+}
+
+void kickProgramThread() {
+  if (latch.raised.load() && latch.kickable.load()) {
+    ::pthread_kill(latch.programThread, kKickSignal);
+  }
 }
 
 }  // namespace dmcal::posix

@@ -3,6 +3,9 @@
 // what it still writes on the way out must not hang on a device that takes nothing.
 #pragma once
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <atomic>
 
 namespace dmcal::posix {
@@ -14,12 +17,15 @@ namespace detail {
 struct Latch {
   std::atomic<bool> raised{false};
   int pipe[2] = {-1, -1};
+  pthread_t programThread{};
+  std::atomic<bool> kickable{false};  // programThread is set: the latch is open
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "raised from a signal handler");
 inline Latch latch;
 }  // namespace detail
 
-// Opens the latch's wake-up pipe; called once at start-up, before any handler can raise it.
+// Opens the latch's wake-up pipe; called once at start-up on the program's thread, before any
+// handler can raise it.
 // Where no pipe can be had (no descriptors left) the waits look at the latch a few times a second
 // instead. Returns false in that case.
 bool openBreakLatch();
@@ -31,6 +37,14 @@ void raiseBreak();
 inline bool breakRaised() {
   return detail::latch.raised.load(std::memory_order_relaxed);
 }
+// The signal that kickProgramThread() sends; its handler does nothing and is installed without
+// SA_RESTART, so that it only interrupts the call the program's thread is blocked in.
+inline constexpr int kKickSignal = SIGURG;
+// From another thread, while the latch is raised: interrupts a call of the program's thread that
+// blocked after its wait had found the descriptor ready (a write larger than the room left in a
+// terminal whose output was then stopped). Sent again and again, it cannot be missed.
+void kickProgramThread();
+
 // The pipe's read end, readable once the latch is raised; -1 without a pipe.
 inline int breakWakeFd() {
   return detail::latch.pipe[0];

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <string>
+#include <tuple>
 
 #include "workbench/channel_text.h"
 #include "workbench/channel_writer.h"
@@ -21,26 +22,37 @@ std::optional<std::uint16_t> patternNamed(std::string_view bits) {
   return pattern;
 }
 
-void writeDecoded(std::uint16_t rxPattern, std::uint16_t txPattern, Format format, Sink& out) {
-  const auto frequency = [](std::uint16_t pattern, Side side, int step) {
-    return stepFrequency(std::int64_t{pattern} * 2 + step, side);
-  };
-  if (format == Format::table) {
-    for (const auto& [side, pattern] : {std::pair{Side::rx, rxPattern}, {Side::tx, txPattern}}) {
-      out.write(std::string(sideName(side)) + ' ' + bitsText(pattern) + ": " +
-                frequency(pattern, side, 0) + " MHz or " + frequency(pattern, side, 1) + " MHz\n");
+std::vector<std::string> patternErrors(std::string_view rxBits, std::string_view txBits) {
+  std::vector<std::string> errors;
+  for (const auto& [name, bits] : {std::pair{"RX", rxBits}, {"TX", txBits}}) {
+    if (!patternNamed(bits)) {
+      errors.push_back(std::string(name) + " pattern '" + printable(bits) +
+                       "': not 15 binary digits");
     }
-    return;
   }
-  // The lower channels, then the ones 5 kHz above, each carried through the arithmetic.
-  ChannelWriter writer(out, {format, false, true, true});
-  writer.begin();
-  for (int step : {0, 1}) {
-    writer.write(
-        channelFrom(frequency(rxPattern, Side::rx, step), frequency(txPattern, Side::tx, step))
-            .result);
+  return errors;
+}
+
+namespace {
+
+std::string stepOf(std::uint16_t pattern, Side side, int step) {
+  return stepFrequency(std::int64_t{pattern} * 2 + step, side);
+}
+
+}  // namespace
+
+std::array<ChannelInput, 2> decodedChannels(std::uint16_t rxPattern, std::uint16_t txPattern) {
+  return {channelFrom(stepOf(rxPattern, Side::rx, 0), stepOf(txPattern, Side::tx, 0)),
+          channelFrom(stepOf(rxPattern, Side::rx, 1), stepOf(txPattern, Side::tx, 1))};
+}
+
+std::string decodedTable(std::uint16_t rxPattern, std::uint16_t txPattern) {
+  std::string text;
+  for (const auto& [side, pattern] : {std::pair{Side::rx, rxPattern}, {Side::tx, txPattern}}) {
+    text += std::string(sideName(side)) + ' ' + bitsText(pattern) + ": " +
+            stepOf(pattern, side, 0) + " MHz or " + stepOf(pattern, side, 1) + " MHz\n";
   }
-  writer.end();
+  return text;
 }
 
 // ---- Changing -------------------------------------------------------------------------------
@@ -88,44 +100,38 @@ std::string counts(const char* side, const Work& work) {
          std::to_string(work.keepCount()) + '\n';
 }
 
-std::string table(const DiodeResult& from, const DiodeResult& to) {
-  std::string text = "RX " + screenNumber(from.rx.heading) + " -> " + screenNumber(to.rx.heading) +
-                     " MHz, TX " + screenNumber(from.tx.heading) + " -> " +
-                     screenNumber(to.tx.heading) + " MHz\n";
-  text += "bit  RX                TX\n";
-  for (int bit = 15; bit >= 1; --bit) {
-    std::string line(bit < 10 ? 2 : 1, ' ');
-    line.append(std::to_string(bit)).append("  ").append(action(from.rx, to.rx, bit));
-    padTo(line, 23);
-    text += line + action(from.tx, to.tx, bit) + '\n';
-  }
-  return text + counts("RX", workOf(from.rx, to.rx)) + counts("TX", workOf(from.tx, to.tx));
+std::string sideChange(const DiodeSide& from, const DiodeSide& to) {
+  return numberText(from.heading) + " -> " + numberText(to.heading) + " MHz";
 }
 
 constexpr std::string_view kCsvHeader =
     "side,from_mhz,to_mhz,from_code,to_code,from_bits,to_bits,fit,remove,fit_count,remove_count,"
-    "keep_count\n";
+    "keep_count";
 
-std::string csvRow(const char* side, const DiodeSide& from, const DiodeSide& to) {
+void appendCsvSide(std::string& line, const char* side, const DiodeSide& from,
+                   const DiodeSide& to) {
   const Work work = workOf(from, to);
-  std::string line = side;
-  for (const std::string& field :
-       {dataNumber(screenValue(from.heading)), dataNumber(screenValue(to.heading)),
-        dataNumber(from.code), dataNumber(to.code), bitsText(from.pattern), bitsText(to.pattern),
-        positions(work.fit), positions(work.remove), std::to_string(work.fitCount()),
-        std::to_string(work.removeCount()), std::to_string(work.keepCount())}) {
-    line += ',' + field;
-  }
-  return line + '\n';
+  line += side;
+  appendNumber(line += ',', from.heading);
+  appendNumber(line += ',', to.heading);
+  appendCode(line += ',', from.code);
+  appendCode(line += ',', to.code);
+  appendBits(line += ',', from.pattern);
+  appendBits(line += ',', to.pattern);
+  appendPositions(line += ',', work.fit);
+  appendPositions(line += ',', work.remove);
+  line.append(",").append(std::to_string(work.fitCount()));
+  line.append(",").append(std::to_string(work.removeCount()));
+  line.append(",").append(std::to_string(work.keepCount()));
 }
 
 void appendSideJson(std::string& out, const DiodeSide& from, const DiodeSide& to) {
   const Work work = workOf(from, to);
   JsonObject side(out);
-  appendJsonNumber(side.member("from_mhz"), screenValue(from.heading));
-  appendJsonNumber(side.member("to_mhz"), screenValue(to.heading));
-  appendJsonCode(side.member("from_code"), from.code);
-  appendJsonCode(side.member("to_code"), to.code);
+  appendNumber(side.member("from_mhz"), from.heading);
+  appendNumber(side.member("to_mhz"), to.heading);
+  appendCode(side.member("from_code"), from.code);
+  appendCode(side.member("to_code"), to.code);
   appendJsonBits(side.member("from_bits"), from.pattern);
   appendJsonBits(side.member("to_bits"), to.pattern);
   appendJsonPositions(side.member("fit"), work.fit);
@@ -136,37 +142,97 @@ void appendSideJson(std::string& out, const DiodeSide& from, const DiodeSide& to
   side.end();
 }
 
-std::string json(const DiodeResult& from, const DiodeResult& to) {
-  std::string text;
-  JsonObject change(text);
-  appendSideJson(change.member("rx"), from.rx, to.rx);
-  appendSideJson(change.member("tx"), from.tx, to.tx);
-  change.end();
-  return text += '\n';
-}
-
 }  // namespace
 
-void writeChange(const DiodeResult& from, const DiodeResult& to, Format format, Sink& out) {
-  switch (format) {
+ChangeWriter::ChangeWriter(Sink& out, ChannelLayout layout, LocaleText& localeText)
+    : out_(out),
+      layout_(layout),
+      localeText_(localeText),
+      records_(layout.format, layout.array),
+      rows_(out, {Format::chirp, true, true, true, false}, localeText) {}
+
+void ChangeWriter::begin() {
+  if (layout_.format == Format::chirp) {
+    rows_.begin();
+  } else if (layout_.format == Format::csv && layout_.header) {
+    text_ = kCsvHeader;
+    out_.write(text_ += layout_.labels ? ",label\n" : "\n");
+  } else if (!records_.opening().empty()) {
+    out_.write(records_.opening());
+  }
+}
+
+void ChangeWriter::write(const DiodeResult& from, const DiodeResult& to, std::string_view label) {
+  switch (layout_.format) {
     case Format::table:
-      return out.write(table(from, to));
+      return writeTable(from, to, label);
     case Format::csv:
-      out.write(kCsvHeader);
-      out.write(csvRow("RX", from.rx, to.rx));
-      return out.write(csvRow("TX", from.tx, to.tx));
+      return writeCsv(from, to, label);
     case Format::json:
-      return out.write(json(from, to));
+    case Format::jsonl:
+      return writeJson(from, to, label);
     case Format::chirp: {
-      ChannelWriter writer(out, {format, true, true, true});
-      writer.begin();
-      writer.write(from, "old");
-      writer.write(to, "new");
-      return writer.end();
+      // The two channels as rows a programming tool loads, named for where they stand (after
+      // the line's label).
+      const std::string prefix = label.empty() ? "" : std::string(label) + ' ';
+      rows_.write(from, prefix + "old");
+      return rows_.write(to, prefix + "new");
     }
     case Format::bits:
       return;  // refused by the options
   }
+}
+
+void ChangeWriter::end() {
+  if (layout_.format == Format::chirp) return rows_.end();
+  const std::string_view closing = records_.closing();
+  if (!closing.empty()) out_.write(closing);
+}
+
+// One block per change, a blank line between blocks: the frequencies (and the label), the
+// fifteen positions, the counts.
+void ChangeWriter::writeTable(const DiodeResult& from, const DiodeResult& to,
+                              std::string_view label) {
+  text_.clear();
+  if (!first_) text_ += '\n';
+  first_ = false;
+  text_.append("RX ").append(sideChange(from.rx, to.rx));
+  text_.append(", TX ").append(sideChange(from.tx, to.tx));
+  if (layout_.labels && !label.empty()) localeText_.appendShown(text_ += "   ", label);
+  text_ += '\n';
+  if (layout_.header) text_ += "bit  RX                TX\n";
+  for (int bit = 15; bit >= 1; --bit) {
+    std::string line(bit < 10 ? 2 : 1, ' ');
+    line.append(std::to_string(bit)).append("  ").append(action(from.rx, to.rx, bit));
+    padTo(line, 23);
+    text_ += line + action(from.tx, to.tx, bit) + '\n';
+  }
+  text_ += counts("RX", workOf(from.rx, to.rx)) + counts("TX", workOf(from.tx, to.tx));
+  out_.write(text_);
+}
+
+void ChangeWriter::writeCsv(const DiodeResult& from, const DiodeResult& to,
+                            std::string_view label) {
+  text_.clear();
+  for (const auto& [side, a, b] : {std::tuple{"RX", &from.rx, &to.rx}, {"TX", &from.tx, &to.tx}}) {
+    appendCsvSide(text_, side, *a, *b);
+    if (layout_.labels) appendCsvLabel(text_ += ',', label, localeText_);
+    text_ += '\n';
+  }
+  out_.write(text_);
+}
+
+void ChangeWriter::writeJson(const DiodeResult& from, const DiodeResult& to,
+                             std::string_view label) {
+  text_.clear();
+  records_.before(text_);
+  JsonObject change(text_);
+  appendSideJson(change.member("rx"), from.rx, to.rx);
+  appendSideJson(change.member("tx"), from.tx, to.tx);
+  if (layout_.labels) localeText_.appendJson(change.member("label"), label);
+  change.end();
+  records_.after(text_);
+  out_.write(text_);
 }
 
 }  // namespace dmcal::workbench

@@ -3,11 +3,17 @@
 // is, fit a diode or remove one).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/diode_arithmetic.h"
+#include "workbench/channel_writer.h"
+#include "workbench/frequency.h"
+#include "workbench/locale_text.h"
 #include "workbench/options.h"
 #include "workbench/streams.h"
 
@@ -15,12 +21,38 @@ namespace dmcal::workbench {
 
 // Fifteen binary digits, bit 15 first.
 std::optional<std::uint16_t> patternNamed(std::string_view bits);
+// The messages for the patterns among the two that are not 15 binary digits.
+std::vector<std::string> patternErrors(std::string_view rxBits, std::string_view txBits);
 
-// Writes both channels of each pattern (table, csv or json). Bit 0 of the code (the lowest
-// 5 kHz step) has no diode, so each pattern selects two channels 5 kHz apart.
-void writeDecoded(std::uint16_t rxPattern, std::uint16_t txPattern, Format format, Sink& out);
+// The two channels a pair of patterns selects: the lower ones, then the ones 5 kHz above, each
+// carried through the arithmetic. Bit 0 of the code (the lowest 5 kHz step) has no diode.
+std::array<ChannelInput, 2> decodedChannels(std::uint16_t rxPattern, std::uint16_t txPattern);
 
-// Writes the change from one channel pair to another (table, csv or json).
-void writeChange(const DiodeResult& from, const DiodeResult& to, Format format, Sink& out);
+// The decode form's table: each pattern with the two frequencies it selects.
+std::string decodedTable(std::uint16_t rxPattern, std::uint16_t txPattern);
+
+// The change from one channel pair to another, in table, csv, json or jsonl: one change, or one
+// per line of a list (with its label).
+class ChangeWriter {
+ public:
+  ChangeWriter(Sink& out, ChannelLayout layout, LocaleText& localeText);
+  void begin();
+  void write(const DiodeResult& from, const DiodeResult& to, std::string_view label = {});
+  void end();
+  bool failed() const { return out_.failed(); }
+
+ private:
+  void writeTable(const DiodeResult& from, const DiodeResult& to, std::string_view label);
+  void writeCsv(const DiodeResult& from, const DiodeResult& to, std::string_view label);
+  void writeJson(const DiodeResult& from, const DiodeResult& to, std::string_view label);
+
+  Sink& out_;
+  ChannelLayout layout_;
+  LocaleText& localeText_;
+  JsonRecords records_;
+  ChannelWriter rows_;  // -f chirp: both channels as rows
+  bool first_ = true;
+  std::string text_;
+};
 
 }  // namespace dmcal::workbench

@@ -1,11 +1,12 @@
 #include "workbench/channel_text.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "console/numtext/number_text.h"
 
@@ -35,15 +36,48 @@ std::string bitsText(std::uint16_t pattern) {
   return text;
 }
 
-void appendPositions(std::string& text, std::uint16_t bits, char separator) {
-  bool first = true;
-  for (int bit = 15; bit >= 1; --bit) {
-    if (!(bits >> (bit - 1) & 1U)) continue;
-    if (!first) text += separator;
-    first = false;
-    if (bit >= 10) text += '1';
-    text += static_cast<char>('0' + bit % 10);
+namespace {
+
+// The positions of one half of the bits as text, for every value of that half: bits 15 to 9
+// (seven) and bits 8 to 1 (eight), with blanks between the numbers. Every row of a list writes
+// two position lists; a table lookup takes no branch on random bits.
+struct PositionText {
+  char text[24];
+  std::uint8_t length;
+};
+
+template <int kHighest, int kCount>
+constexpr std::array<PositionText, 1U << kCount> positionTable() {
+  std::array<PositionText, 1U << kCount> table{};
+  for (unsigned value = 0; value < table.size(); ++value) {
+    PositionText& entry = table[value];
+    for (int i = kCount - 1; i >= 0; --i) {
+      if (!(value >> i & 1U)) continue;
+      const int bit = kHighest - (kCount - 1 - i);
+      if (entry.length != 0) entry.text[entry.length++] = ' ';
+      if (bit >= 10) entry.text[entry.length++] = '1';
+      entry.text[entry.length++] = static_cast<char>('0' + bit % 10);
+    }
   }
+  return table;
+}
+
+constexpr auto kHighPositions = positionTable<15, 7>();
+constexpr auto kLowPositions = positionTable<8, 8>();
+
+}  // namespace
+
+void appendPositions(std::string& text, std::uint16_t bits, char separator) {
+  const PositionText& high = kHighPositions[bits >> 8 & 0x7FU];
+  const PositionText& low = kLowPositions[bits & 0xFFU];
+  char buffer[sizeof high.text + 1 + sizeof low.text];
+  std::memcpy(buffer, high.text, high.length);
+  std::size_t used = high.length;
+  if (high.length != 0 && low.length != 0) buffer[used++] = ' ';
+  std::memcpy(buffer + used, low.text, low.length);
+  used += low.length;
+  if (separator != ' ') std::replace(buffer, buffer + used, ' ', separator);
+  text.append(buffer, used);
 }
 
 std::uint16_t diodeBits(std::uint16_t pattern) {
@@ -65,16 +99,101 @@ std::string screenNumber(float value) {
   return text;
 }
 
-double screenValue(float value) {
+namespace {
+
+// A number's significant digits and the place of its decimal point: the value is
+// 0.DIGITS x 10^point.
+struct Decimal {
+  char digits[8];
+  int count = 0;
+  int point = 0;
+  bool negative = false;
+};
+
+// The digits of the screen's number text (" 145.6", "-.01", " 1.5E+12").
+Decimal decimalOf(float value) {
   const NumberText number = formatSingle(value);
-  const std::string text(number.data(), number.size());
-  return std::strtod(text.c_str(), nullptr);
+  const std::string_view text(number.data(), number.size());
+  const std::size_t e = std::min(text.find('E'), text.size());
+  const std::string_view mantissa = text.substr(1, e - 1);
+  Decimal decimal;
+  decimal.negative = text[0] == '-';
+  int before = 0;  // digits before the point
+  bool pointSeen = false;
+  for (char c : mantissa) {
+    if (c == '.') {
+      pointSeen = true;
+      continue;
+    }
+    if (!pointSeen) ++before;
+    if (decimal.count == 0 && c == '0') {
+      --decimal.point;  // a leading zero: the first digit stands one place lower
+    } else {
+      decimal.digits[decimal.count++] = c;
+    }
+  }
+  while (decimal.count > 0 && decimal.digits[decimal.count - 1] == '0') --decimal.count;
+  decimal.point += before;
+  if (e + 1 < text.size()) {
+    const std::size_t from = e + 1 + (text[e + 1] == '+' ? 1 : 0);
+    int exponent = 0;
+    std::from_chars(text.data() + from, text.data() + text.size(), exponent);
+    decimal.point += exponent;
+  }
+  return decimal;
 }
 
-std::string dataNumber(double value) {
+}  // namespace
+
+void appendNumber(std::string& out, float value) {
+  const Decimal d = decimalOf(value);
+  if (d.count == 0) {
+    out += '0';
+    return;
+  }
+  if (d.negative) out += '-';
+  const std::string_view digits(d.digits, static_cast<std::size_t>(d.count));
+  const int exponent = d.point - 1;  // of the first digit
+  if (exponent < -4 || exponent >= 10) {
+    out += digits[0];
+    if (d.count > 1) out.append(".").append(digits.substr(1));
+    const int magnitude = exponent < 0 ? -exponent : exponent;  // a Single's is at most 45
+    out += exponent < 0 ? "e-" : "e+";
+    out += static_cast<char>('0' + magnitude / 10);
+    out += static_cast<char>('0' + magnitude % 10);
+  } else if (d.point <= 0) {
+    out.append("0.").append(static_cast<std::size_t>(-d.point), '0').append(digits);
+  } else if (d.point >= d.count) {
+    out.append(digits).append(static_cast<std::size_t>(d.point - d.count), '0');
+  } else {
+    const auto whole = static_cast<std::size_t>(d.point);
+    out.append(digits.substr(0, whole)).append(".").append(digits.substr(whole));
+  }
+}
+
+std::string numberText(float value) {
+  std::string text;
+  appendNumber(text, value);
+  return text;
+}
+
+double screenValue(float value) {
+  return std::strtod(numberText(value).c_str(), nullptr);
+}
+
+void appendCode(std::string& out, float code) {
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  return std::string(buffer, end);
+  const auto end =
+      std::fabs(code) < 0x1p53f
+          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(code)).ptr
+          : std::to_chars(buffer, buffer + sizeof buffer, code, std::chars_format::scientific).ptr;
+  out.append(buffer, end);
+}
+
+std::string codeText(float code) {
+  std::string text;
+  appendCode(text, code);
+  return text;
 }
 
 // ---- Lines ----------------------------------------------------------------------------------
@@ -88,7 +207,10 @@ void trimRight(std::string& line) {
 }
 
 void appendCsvField(std::string& line, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A plain loop: find_first_of over a set searches the set once per byte.
+  bool quoted = false;
+  for (char c : field) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  if (!quoted) {
     line.append(field);
     return;
   }
@@ -102,18 +224,6 @@ void appendCsvField(std::string& line, std::string_view field) {
 
 // ---- JSON values ----------------------------------------------------------------------------
 
-void appendJsonNumber(std::string& out, double value) {
-  out += nlohmann::json(value).dump();
-}
-
-void appendJsonCode(std::string& out, float code) {
-  if (std::fabs(code) < 0x1p53f) {
-    out += std::to_string(static_cast<std::int64_t>(code));
-  } else {
-    appendJsonNumber(out, code);
-  }
-}
-
 void appendJsonBits(std::string& out, std::uint16_t pattern) {
   out += '"';
   appendBits(out, pattern);
@@ -126,16 +236,18 @@ void appendJsonPositions(std::string& out, std::uint16_t bits) {
   out += ']';
 }
 
-void appendJsonString(std::string& out, std::string_view text) {
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 std::string& JsonObject::member(std::string_view key) {
-  if (!first_) out_ += ',';
+  char buffer[kLongestKey + 4];  // ',' '"' KEY '"' ':'
+  assert(key.size() <= kLongestKey);
+  std::size_t used = 0;
+  if (!first_) buffer[used++] = ',';
   first_ = false;
-  out_ += '"';
-  out_ += key;
-  return out_ += "\":";
+  buffer[used++] = '"';
+  std::memcpy(buffer + used, key.data(), key.size());
+  used += key.size();
+  buffer[used++] = '"';
+  buffer[used++] = ':';
+  return out_.append(buffer, used);
 }
 
 }  // namespace dmcal::workbench

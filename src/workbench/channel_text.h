@@ -27,10 +27,18 @@ std::string diodePositions(std::uint16_t pattern);
 // A number as the result screen shows it, without the sign position: "145.6", ".01", "1E+09".
 std::string screenNumber(float value);
 
-// The same number for data formats: the value the screen shows (at most seven digits) as a
-// double, and its shortest text ("145.6", "0.01", "1e+09").
+// The number every other format writes: the value the screen shows (at most seven significant
+// digits) as a plain decimal from 0.0001 up to 10^10 ("145.6", "0.01", "20000000"), beyond that
+// with an exponent ("1.5e+12", "1e-05"); a valid JSON number either way.
+void appendNumber(std::string& out, float value);
+std::string numberText(float value);
+// Its value, for arithmetic on what is shown.
 double screenValue(float value);
-std::string dataNumber(double value);
+
+// A code: a whole number, written as one; beyond 2^53 (a huge frequency) as its shortest
+// exponent form.
+void appendCode(std::string& out, float code);
+std::string codeText(float code);
 
 // ---- Lines ----------------------------------------------------------------------------------
 
@@ -44,20 +52,16 @@ void appendCsvField(std::string& line, std::string_view field);
 
 // ---- JSON values ----------------------------------------------------------------------------
 
-void appendJsonNumber(std::string& out, double value);
-// A code is a whole number; beyond 2^53 (a huge frequency) it can only be a double.
-void appendJsonCode(std::string& out, float code);
 // The fifteen bits as a string; the positions set in `bits` as an array of numbers.
 void appendJsonBits(std::string& out, std::uint16_t pattern);
 void appendJsonPositions(std::string& out, std::uint16_t bits);
-// A quoted, escaped string; bytes that are not UTF-8 become U+FFFD, so no label can end the
-// string or add a member.
-void appendJsonString(std::string& out, std::string_view text);
 
 // The members of one JSON object, written in order: `member` writes the separator and the key,
 // and the caller appends the value.
 class JsonObject {
  public:
+  static constexpr std::size_t kLongestKey = 32;
+
   explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
   std::string& member(std::string_view key);
   void end() { out_ += '}'; }

@@ -7,6 +7,22 @@
 
 namespace dmcal::workbench {
 
+// ---- JSON records ---------------------------------------------------------------------------
+
+void JsonRecords::before(std::string& line) {
+  if (array_) line += first_ ? "\n" : ",\n";
+  first_ = false;
+}
+
+void JsonRecords::after(std::string& line) const {
+  if (!array_) line += '\n';
+}
+
+std::string_view JsonRecords::closing() const {
+  if (!array_) return {};
+  return first_ ? "]\n" : "\n]\n";
+}
+
 // ---- Channels in every format ---------------------------------------------------------------
 
 namespace {
@@ -16,19 +32,28 @@ constexpr std::string_view kCsvHeader =
 constexpr std::size_t kNumberColumn = 14;  // the longest number text is 13 bytes
 constexpr std::size_t kLocationWidth = 6;
 
-// A CSV field's separator and value.
-void appendCsv(std::string& line, const std::string& value) {
-  line += ',';
-  line += value;
-}
-
 }  // namespace
 
-ChannelWriter::ChannelWriter(Sink& out, ChannelLayout layout) : out_(out), layout_(layout) {}
+void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText, bool utf8) {
+  const std::size_t start = line.size();
+  utf8 ? localeText.appendShownFromUtf8(line, label) : localeText.appendShown(line, label);
+  bool quoted = false;
+  for (std::size_t i = start; i < line.size() && !quoted; ++i) {
+    quoted = line[i] == ',' || line[i] == '"';
+  }
+  if (!quoted) return;
+  const std::string shown = line.substr(start);
+  line.resize(start);
+  appendCsvField(line, shown);
+}
+
+ChannelWriter::ChannelWriter(Sink& out, ChannelLayout layout, LocaleText& localeText)
+    : out_(out), layout_(layout), localeText_(localeText), records_(layout.format, layout.array) {}
 
 void ChannelWriter::begin() {
   switch (layout_.format) {
     case Format::table:
+      if (!layout_.header) return;
       line_ = "RX MHz";
       padTo(line_, kNumberColumn);
       line_ += "TX MHz";
@@ -37,20 +62,22 @@ void ChannelWriter::begin() {
       if (layout_.locations) line_ += "   loc";  // kLocationWidth with the label's blanks
       if (layout_.labels) line_ += "   label";
       out_.write(line_ += '\n');
-      break;
+      return;
     case Format::csv:
-      out_.write(kCsvHeader);
-      if (layout_.locations) out_.write(",location");
-      out_.write(layout_.labels ? ",label\n" : "\n");
-      break;
+      if (!layout_.header) return;
+      line_ = kCsvHeader;
+      if (layout_.locations) line_ += ",location";
+      out_.write(line_ += layout_.labels ? ",label\n" : "\n");
+      return;
     case Format::chirp:
       out_.write(kChirpHeader);
-      break;
+      return;
     case Format::json:
-      if (layout_.jsonArray) out_.write("[");
-      break;
+    case Format::jsonl:
+      if (!records_.opening().empty()) out_.write(records_.opening());
+      return;
     case Format::bits:
-      break;
+      return;
   }
 }
 
@@ -64,22 +91,37 @@ void ChannelWriter::write(const DiodeResult& result, const RowExtras& extras) {
     case Format::csv:
       return writeCsvRow(result, extras);
     case Format::json:
+    case Format::jsonl:
       return writeJson(result, extras);
     case Format::chirp:
-      appendChirpRow(line_, result, extras, rows_);
+      line_.clear();
+      appendChirpRow(line_, result, extras, rows_, textOf(extras));
       return out_.write(line_ += '\n');
   }
 }
 
 void ChannelWriter::end() {
-  if (layout_.format != Format::json || !layout_.jsonArray) return;
-  out_.write(first_ ? "]\n" : "\n]\n");
+  const std::string_view closing = records_.closing();
+  if (!closing.empty()) out_.write(closing);
+}
+
+LocaleText& ChannelWriter::textOf(const RowExtras& extras) {
+  return extras.utf8 ? utf8Text_ : localeText_;
+}
+
+void ChannelWriter::appendShown(std::string& line, std::string_view text, const RowExtras& extras) {
+  extras.utf8 ? localeText_.appendShownFromUtf8(line, text) : localeText_.appendShown(line, text);
 }
 
 void ChannelWriter::writeTableRow(const DiodeResult& result, const RowExtras& extras) {
-  line_ = screenNumber(result.rx.heading);
+  line_.clear();
+  appendNumber(line_, result.rx.heading);
   padTo(line_, kNumberColumn);
-  line_ += extras.txOff ? "off" : screenNumber(result.tx.heading);
+  if (extras.txOff) {
+    line_ += "off";
+  } else {
+    appendNumber(line_, result.tx.heading);
+  }
   padTo(line_, 2 * kNumberColumn);
   appendBits(line_, result.rx.pattern);
   line_ += ' ';
@@ -91,12 +133,12 @@ void ChannelWriter::writeTableRow(const DiodeResult& result, const RowExtras& ex
   if (layout_.locations) {
     line_ += "   ";
     const std::size_t start = line_.size();
-    appendPrintable(line_, extras.location, layout_.utf8Labels);
+    appendShown(line_, extras.location, extras);
     padTo(line_, start + kLocationWidth);
   }
   if (layout_.labels) {
     if (!layout_.locations) line_ += "   ";
-    appendPrintable(line_, extras.label, layout_.utf8Labels);
+    appendShown(line_, extras.label, extras);
   }
   trimRight(line_);
   out_.write(line_ += '\n');
@@ -112,55 +154,53 @@ void ChannelWriter::writeBitsRow(const DiodeResult& result, const RowExtras& ext
   out_.write(line_ += '\n');
 }
 
+// A channel that does not transmit has empty TX fields.
 void ChannelWriter::writeCsvRow(const DiodeResult& result, const RowExtras& extras) {
-  // A channel that does not transmit has empty TX fields.
   const bool tx = !extras.txOff;
-  line_ = dataNumber(screenValue(result.rx.heading));
-  appendCsv(line_, tx ? dataNumber(screenValue(result.tx.heading)) : "");
-  appendCsv(line_, dataNumber(result.rx.code));
-  appendCsv(line_, tx ? dataNumber(result.tx.code) : "");
-  appendCsv(line_, bitsText(result.rx.pattern));
-  appendCsv(line_, tx ? bitsText(result.tx.pattern) : "");
-  appendCsv(line_, diodePositions(result.rx.pattern));
-  appendCsv(line_, tx ? diodePositions(result.tx.pattern) : "");
-  if (layout_.locations) {
-    line_ += ',';
-    appendCsvField(line_, extras.location);
-  }
-  if (layout_.labels) {
-    line_ += ',';
-    appendCsvField(line_, extras.label);
-  }
+  line_.clear();
+  appendNumber(line_, result.rx.heading);
+  line_ += ',';
+  if (tx) appendNumber(line_, result.tx.heading);
+  appendCode(line_ += ',', result.rx.code);
+  line_ += ',';
+  if (tx) appendCode(line_, result.tx.code);
+  appendBits(line_ += ',', result.rx.pattern);
+  line_ += ',';
+  if (tx) appendBits(line_, result.tx.pattern);
+  appendPositions(line_ += ',', diodeBits(result.rx.pattern));
+  line_ += ',';
+  if (tx) appendPositions(line_, diodeBits(result.tx.pattern));
+  if (layout_.locations) appendCsvLabel(line_ += ',', extras.location, localeText_, extras.utf8);
+  if (layout_.labels) appendCsvLabel(line_ += ',', extras.label, localeText_, extras.utf8);
   out_.write(line_ += '\n');
 }
 
+// A channel that does not transmit has null for every TX member.
 void ChannelWriter::writeJson(const DiodeResult& result, const RowExtras& extras) {
   line_.clear();
-  if (layout_.jsonArray) line_ += first_ ? "\n" : ",\n";
+  records_.before(line_);
   JsonObject record(line_);
-  // A channel that does not transmit has null for every TX member.
   const auto tx = [&](std::string_view key) -> std::string* {
     std::string& value = record.member(key);
     if (!extras.txOff) return &value;
     value += "null";
     return nullptr;
   };
-  appendJsonNumber(record.member("rx_mhz"), screenValue(result.rx.heading));
-  if (std::string* value = tx("tx_mhz")) appendJsonNumber(*value, screenValue(result.tx.heading));
-  appendJsonCode(record.member("rx_code"), result.rx.code);
-  if (std::string* value = tx("tx_code")) appendJsonCode(*value, result.tx.code);
+  appendNumber(record.member("rx_mhz"), result.rx.heading);
+  if (std::string* value = tx("tx_mhz")) appendNumber(*value, result.tx.heading);
+  appendCode(record.member("rx_code"), result.rx.code);
+  if (std::string* value = tx("tx_code")) appendCode(*value, result.tx.code);
   appendJsonBits(record.member("rx_bits"), result.rx.pattern);
   if (std::string* value = tx("tx_bits")) appendJsonBits(*value, result.tx.pattern);
   appendJsonPositions(record.member("rx_diodes"), diodeBits(result.rx.pattern));
   if (std::string* value = tx("tx_diodes")) {
     appendJsonPositions(*value, diodeBits(result.tx.pattern));
   }
-  if (layout_.locations) appendJsonString(record.member("location"), extras.location);
-  if (layout_.labels) appendJsonString(record.member("label"), extras.label);
+  if (layout_.locations) textOf(extras).appendJson(record.member("location"), extras.location);
+  if (layout_.labels) textOf(extras).appendJson(record.member("label"), extras.label);
   record.end();
-  if (!layout_.jsonArray) line_ += '\n';
+  records_.after(line_);
   out_.write(line_);
-  first_ = false;
 }
 
 // ---- The pair's table -----------------------------------------------------------------------

@@ -18,8 +18,8 @@ class ChirpReader;
 struct ChannelLayout {
   Format format = Format::table;
   bool labels = false;     // a label column or member
-  bool jsonArray = true;   // JSON: an array of objects, or the one object
-  bool utf8Labels = true;  // table: labels may keep their UTF-8 characters
+  bool array = true;       // json: an array of objects, or the one object
+  bool header = true;      // table and csv: the row of column names
   bool locations = false;  // a location column or member (lists of memory channels)
 };
 
@@ -31,6 +31,23 @@ struct RowExtras {
   // -f chirp: the CHIRP row the channel was read from, whose columns after Offset (Tone,
   // rToneFreq, ...) are carried; null: the values of a plain channel.
   const ChirpReader* source = nullptr;
+  bool utf8 = false;  // the label and location are UTF-8 whatever the locale (a CHIRP file's)
+};
+
+// JSON records one after another: in an array, one record a line (json), or one object a line
+// (jsonl, and the one object of a single channel).
+class JsonRecords {
+ public:
+  JsonRecords(Format format, bool array) : array_(format == Format::json && array) {}
+  std::string_view opening() const { return array_ ? "[" : ""; }
+  // What stands before and after a record.
+  void before(std::string& line);
+  void after(std::string& line) const;
+  std::string_view closing() const;
+
+ private:
+  bool array_;
+  bool first_ = true;
 };
 
 // Where a list's channels go, one after another: a writer of text, or a picture's sheet.
@@ -50,9 +67,11 @@ class ChannelRows {
   virtual bool failed() const { return false; }
 };
 
+// Each row is one write, so that a terminal shows it as soon as it is made. Labels are shown in
+// the locale's character set, and converted to UTF-8 in JSON.
 class ChannelWriter : public ChannelRows {
  public:
-  ChannelWriter(Sink& out, ChannelLayout layout);
+  ChannelWriter(Sink& out, ChannelLayout layout, LocaleText& localeText);
   void addLocations() override { layout_.locations = true; }
   void begin() override;  // the header row, or the opening of the JSON array
   void write(const DiodeResult& result, std::string_view label = {}) {
@@ -69,6 +88,10 @@ class ChannelWriter : public ChannelRows {
   bool failed() const override { return out_.failed(); }
 
  private:
+  // The reader of a row's text for JSON and -f chirp (in UTF-8 both), and the row's text shown
+  // in the locale's character set for the table and CSV.
+  LocaleText& textOf(const RowExtras& extras);
+  void appendShown(std::string& line, std::string_view text, const RowExtras& extras);
   void writeTableRow(const DiodeResult& result, const RowExtras& extras);
   void writeBitsRow(const DiodeResult& result, const RowExtras& extras);
   void writeCsvRow(const DiodeResult& result, const RowExtras& extras);
@@ -76,10 +99,17 @@ class ChannelWriter : public ChannelRows {
 
   Sink& out_;
   ChannelLayout layout_;
-  bool first_ = true;
+  LocaleText& localeText_;
+  LocaleText utf8Text_{TerminalCharset{}};  // a CHIRP file's text
+  JsonRecords records_;
   long rows_ = 0;
   std::string line_;  // reused for every row
 };
+
+// A label as a CSV field: shown as in the table, quoted when it holds a comma or a quote.
+// `utf8`: the label is a CHIRP file's, in UTF-8 whatever the locale.
+void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText,
+                    bool utf8 = false);
 
 // The pair form's table: the heading and the fifteen rows as the result screen lays them out,
 // then the diode positions of both codes.

@@ -17,14 +17,45 @@ constexpr float kLargestCode = 65535.0f;
 // 21.40 MHz in 5 kHz steps: where the RX code starts.
 constexpr std::int64_t kRxOffsetSteps = 4280;
 
-// Blanks only, or a byte that no typed line holds.
-bool cannotBeTyped(std::string_view text) {
-  bool blanks = true;
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool isDigitOf(char c, int radix) {
+  const int upper = c & ~0x20;
+  const int value = c >= '0' && c <= '9'           ? c - '0'
+                    : upper >= 'A' && upper <= 'F' ? upper - 'A' + 10
+                                                   : 99;
+  return value < radix;
+}
+
+// Whether the number in `text` has a digit of its own: a decimal one before any exponent, or a
+// prefixed one ("&H1F", "&O17", "&17") after its prefix and sign. The reader takes a text
+// without one ("e", "+", ".", "&H", "!") as 0.
+bool hasDigit(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  if (i < text.size() && text[i] == '&') {
+    int radix = 8;
+    if (++i < text.size() && (text[i] & ~0x20) == 'H') radix = 16;
+    if (i < text.size() && (text[i] & ~0x20) == (radix == 16 ? 'H' : 'O')) ++i;
+    while (i < text.size() && (isBlank(text[i]) || text[i] == '-' || text[i] == '+')) ++i;
+    return i < text.size() && isDigitOf(text[i], radix);
+  }
+  for (; i < text.size(); ++i) {
+    if (isDigitOf(text[i], 10)) return true;
+    if ((text[i] & ~0x20) == 'E' || (text[i] & ~0x20) == 'D') return false;
+  }
+  return false;
+}
+
+// A text that can only be a mistake as an argument or a field: no digit, or a byte that no typed
+// line holds.
+bool cannotBeAFrequency(std::string_view text) {
   for (char c : text) {
     if (c == '\0' || c == '\r') return true;
-    blanks = blanks && (c == ' ' || c == '\t');
   }
-  return blanks;
+  return !hasDigit(text);
 }
 
 // 5 kHz steps (from 0 MHz) in thousandths of a MHz.
@@ -62,7 +93,7 @@ bool isStepSingle(float typed, std::int64_t code, Side side) {
 }  // namespace
 
 Reading readFrequency(std::string_view text) {
-  if (cannotBeTyped(text)) {
+  if (cannotBeAFrequency(text)) {
     return {0.0f, "not a number"};
   }
   // The reader wants a line ended by NUL; fields are short, so the copy stays on the stack.
@@ -122,7 +153,7 @@ namespace {
 std::string named(std::string_view name, std::string_view text) {
   std::string message(name);
   message += " '";
-  appendPrintable(message, text, true);
+  appendPrintable(message, text);
   return message += "': ";
 }
 
@@ -142,30 +173,35 @@ void addWarnings(std::vector<std::string>& warnings, Side side, const Field& fie
   if (!raster.empty()) warnings.push_back(named(field.name, field.text) + raster);
 }
 
+// The error of one side: its text's, or the Overflow its arithmetic alone faults with (the other
+// side given a frequency that cannot fault).
+template <typename Alone>
+void addError(std::vector<std::string>& errors, const Field& field, Alone alone) {
+  if (field.reading.error != nullptr) {
+    errors.push_back(named(field.name, field.text) + field.reading.error);
+  } else if (alone().faultStatement != 0) {
+    errors.push_back(named(field.name, field.text) + "Overflow");
+  }
+}
+
 }  // namespace
 
 ChannelInput channelFrom(std::string_view rxText, std::string_view txText, std::string_view rxName,
                          std::string_view txName) {
   ChannelInput channel;
   const Field rx{rxName, rxText, readFrequency(rxText)};
-  if (rx.reading.error != nullptr) {
-    channel.error = named(rx.name, rx.text) + rx.reading.error;
-    return channel;
-  }
   const Field tx{txName, txText, readFrequency(txText)};
-  if (tx.reading.error != nullptr) {
-    channel.error = named(tx.name, tx.text) + tx.reading.error;
-    return channel;
+  if (rx.reading.error == nullptr && tx.reading.error == nullptr) {
+    channel.result = diodeResult(rx.reading.value, tx.reading.value);
+    if (channel.result.faultStatement == 0) {
+      addWarnings(channel.warnings, Side::rx, rx, channel.result.rx.code);
+      addWarnings(channel.warnings, Side::tx, tx, channel.result.tx.code);
+      return channel;
+    }
   }
-  channel.result = diodeResult(rx.reading.value, tx.reading.value);
-  // Statements 25 and 40 work on RX, the others on TX.
-  if (const std::uint16_t fault = channel.result.faultStatement; fault != 0) {
-    const Field& side = fault == 25 || fault == 40 ? rx : tx;
-    channel.error = named(side.name, side.text) + "Overflow";
-    return channel;
-  }
-  addWarnings(channel.warnings, Side::rx, rx, channel.result.rx.code);
-  addWarnings(channel.warnings, Side::tx, tx, channel.result.tx.code);
+  // Each side on its own, so that both are reported when both are bad.
+  addError(channel.errors, rx, [&] { return diodeResult(rx.reading.value, 0.0f); });
+  addError(channel.errors, tx, [&] { return diodeResult(0.0f, tx.reading.value); });
   return channel;
 }
 

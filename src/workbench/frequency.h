@@ -26,9 +26,9 @@ struct Reading {
 // ---- One frequency --------------------------------------------------------------------------
 
 // Reads `text` as the input statement reads a typed line: accepted when it holds one number.
-// A text of blanks only, which the input statement takes as 0, is rejected here: as an argument
-// or a field it can only be a mistake. So are texts with a NUL or CR, which cannot stand in a
-// typed line.
+// A text without a digit of its number (blanks only, "e", "+", "&H"), which the input statement
+// takes as 0, is rejected here ("not a number"): as an argument or a field it can only be a
+// mistake. So are texts with a NUL or CR, which cannot stand in a typed line.
 Reading readFrequency(std::string_view text);
 
 // The frequency of a code's 5 kHz step in MHz, exactly, without trailing zeros ("145.005").
@@ -50,7 +50,7 @@ std::string rasterWarning(Side side, float typed, float code);
 // A channel from two frequency texts: both read, the arithmetic run, the warnings made.
 struct ChannelInput {
   DiodeResult result;
-  std::string error;                  // why the channel cannot be computed, or empty
+  std::vector<std::string> errors;    // why the channel cannot be computed: each bad field
   std::vector<std::string> warnings;  // each a complete message without "dmcal: "
 };
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "workbench/chirp_list.h"
 #include "workbench/frequency.h"
@@ -50,74 +51,139 @@ class Reporter {
   std::string text_;
 };
 
+// The operands each form reads from a line, and how a short line is reported.
+struct LineShape {
+  std::size_t fields;
+  const char* usage;
+};
+
+LineShape shapeOf(Form form) {
+  switch (form) {
+    case Form::pair:
+      return {2, "expected RX TX [label]"};
+    case Form::decode:
+      return {2, "expected RXBITS TXBITS [label]"};
+    case Form::change:
+      return {4, "expected OLDRX OLDTX NEWRX NEWTX [label]"};
+  }
+  return {0, ""};
+}
+
 // One list from its first line to its last.
 class ListRun {
  public:
-  ListRun(std::string_view name, ChannelRows& rows, Sink& err, ListFormat format)
-      : reporter_(name, err), writer_(rows), format_(format) {
-    if (format_ == ListFormat::plain) begin();
-  }
+  ListRun(std::string_view name, ListOutput output, Sink& err, ListOptions options)
+      : reporter_(name, err), output_(output), options_(options) {}
 
   ListSummary run(ByteSource& source) {
     LineReader reader(source);
     Line line;
+    long number = 1;
     // The first failed write ends the list: nothing more would reach its reader.
-    for (long number = 1; !writer_.failed() && reader.next(line); ++number) {
+    for (; !failed() && reader.next(line); ++number) {
       if (begun_) {
         take(number, line);
       } else {
         decide(number, line);
       }
     }
-    if (!begun_) begin();
-    if (chirp_ && chirp_->unfinished()) bad(recordLine_, "a quoted field is not closed");
     summary_.readError = reader.error();
-    writer_.end();
+    summary_.unreadable = number == 1 && summary_.readError != 0;
+    if (summary_.unreadable) return summary_;
+    if (!begun_) begin();
+    if (chirp_ && chirp_->unfinished()) bad(recordLine_, {"a quoted field is not closed"});
+    end();
     return summary_;
   }
 
  private:
+  bool failed() const {
+    return output_.channels ? output_.channels->failed() : output_.changes->failed();
+  }
   void begin() {
-    writer_.begin();
+    output_.channels ? output_.channels->begin() : output_.changes->begin();
     begun_ = true;
   }
+  void end() { output_.channels ? output_.channels->end() : output_.changes->end(); }
 
-  // The first line that is not blank tells a CSV export by its header row (the output then has
-  // a location column); the lines after it are its rows.
+  // A channel list's first line that is not blank tells a CSV export by its header row (the
+  // output then has a location column); the lines after it are its rows.
   void decide(long number, const Line& line) {
-    if (!line.tooLong && trimmed(line.text).empty()) return;
+    const ListFormat format = options_.form == Form::pair ? options_.listFormat : ListFormat::plain;
+    if (format != ListFormat::plain && !line.tooLong && trimmed(line.text).empty()) return;
+    // A byte-order mark may stand before the header after blank lines, too.
     const std::string_view header = withoutByteOrderMark(line.text);
-    if (format_ == ListFormat::plain ||
-        (format_ == ListFormat::guess && (line.tooLong || !isChirpHeaderLine(header)))) {
+    if (format == ListFormat::plain ||
+        (format == ListFormat::guess && (line.tooLong || !isChirpHeaderLine(header)))) {
       begin();
       return take(number, line);
     }
     CsvRecord record;
     const bool complete = !line.tooLong && record.split(header);
     chirp_.emplace(record, LineReader::kMaxLine);
-    writer_.addLocations();
+    output_.channels->addLocations();
     begin();
     if (!complete || !chirp_->knowsFrequency()) {
       refused_ = true;
-      bad(number, "not a channel list's header row: it names no Frequency column");
+      bad(number, {"not a channel list's header row: it names no Frequency column"});
     }
   }
 
   void take(long number, const Line& line) {
     if (refused_) return;
     if (line.tooLong) {
-      return bad(number, "line longer than " + std::to_string(LineReader::kMaxLine) + " bytes");
+      if (!chirp_ && (line.lead == 0 || line.lead == '#')) return;  // blank or comment
+      return bad(number, {"line longer than " + std::to_string(LineReader::kMaxLine) + " bytes"});
     }
     if (chirp_) return takeRow(number, line.text);
     std::string_view rest = line.text;
-    const std::string_view rx = takeField(rest);
-    if (rx.empty() || rx.front() == '#') return;  // blank or comment
-    const std::string_view tx = takeField(rest);
-    if (tx.empty()) return bad(number, "expected RX TX [label]");
-    const ChannelInput channel = channelFrom(rx, tx);
-    if (!channel.error.empty()) return bad(number, channel.error);
-    for (const std::string& warning : channel.warnings) reporter_.report(number, warning);
-    writer_.write(channel, trimmed(rest));
+    std::string_view fields[4];
+    fields[0] = takeField(rest);
+    if (fields[0].empty() || fields[0].front() == '#') return;  // blank or comment
+    const LineShape shape = shapeOf(options_.form);
+    for (std::size_t i = 1; i < shape.fields; ++i) {
+      fields[i] = takeField(rest);
+      if (fields[i].empty()) return bad(number, {shape.usage});
+    }
+    const std::string_view label = trimmed(rest);
+    switch (options_.form) {
+      case Form::pair:
+        return pair(number, fields, label);
+      case Form::decode:
+        return decode(number, fields, label);
+      case Form::change:
+        return change(number, fields, label);
+    }
+  }
+
+  void pair(long number, const std::string_view* fields, std::string_view label) {
+    const ChannelInput channel = channelFrom(fields[0], fields[1]);
+    if (!channel.errors.empty()) return bad(number, channel.errors);
+    warn(number, channel.warnings);
+    output_.channels->write(channel, label);
+    ++summary_.channels;
+  }
+
+  void decode(long number, const std::string_view* fields, std::string_view label) {
+    const auto rx = patternNamed(fields[0]), tx = patternNamed(fields[1]);
+    if (!rx || !tx) return bad(number, patternErrors(fields[0], fields[1]));
+    for (const ChannelInput& channel : decodedChannels(*rx, *tx)) {
+      output_.channels->write(channel, label);
+    }
+    ++summary_.channels;
+  }
+
+  void change(long number, const std::string_view* fields, std::string_view label) {
+    const ChannelInput from = channelFrom(fields[0], fields[1], "old RX", "old TX");
+    const ChannelInput to = channelFrom(fields[2], fields[3], "new RX", "new TX");
+    if (!from.errors.empty() || !to.errors.empty()) {
+      std::vector<std::string> errors = from.errors;
+      errors.insert(errors.end(), to.errors.begin(), to.errors.end());
+      return bad(number, errors);
+    }
+    warn(number, from.warnings);
+    warn(number, to.warnings);
+    output_.changes->write(from.result, to.result, label);
     ++summary_.channels;
   }
 
@@ -125,20 +191,26 @@ class ListRun {
   void takeRow(long number, std::string_view text) {
     if (!chirp_->unfinished()) recordLine_ = number;
     if (!chirp_->take(text, row_) || row_.skipped) return;
-    if (!row_.input.error.empty()) return bad(recordLine_, row_.input.error);
-    for (const std::string& warning : row_.input.warnings) reporter_.report(recordLine_, warning);
-    writer_.writeRow(row_.input, row_.extras);
+    if (!row_.input.errors.empty()) return bad(recordLine_, row_.input.errors);
+    warn(recordLine_, row_.input.warnings);
+    output_.channels->writeRow(row_.input, row_.extras);
     ++summary_.channels;
   }
 
-  void bad(long number, std::string_view message) {
+  void bad(long number, const std::vector<std::string>& errors) {
     ++summary_.badLines;
-    reporter_.report(number, message);
+    for (const std::string& error : errors) reporter_.report(number, error);
+  }
+
+  void warn(long number, const std::vector<std::string>& warnings) {
+    summary_.warnings += static_cast<long>(warnings.size());
+    if (options_.quiet) return;
+    for (const std::string& warning : warnings) reporter_.report(number, warning);
   }
 
   Reporter reporter_;
-  ChannelRows& writer_;
-  ListFormat format_;
+  ListOutput output_;
+  ListOptions options_;
   bool begun_ = false;  // once the list's form is known
   std::optional<ChirpReader> chirp_;
   bool refused_ = false;  // a header without a Frequency column: no row can be read
@@ -149,15 +221,9 @@ class ListRun {
 
 }  // namespace
 
-ListSummary runList(ByteSource& source, std::string_view name, Sink& out, Sink& err,
-                    ChannelLayout layout, ListFormat listFormat) {
-  ChannelWriter writer(out, layout);
-  return runList(source, name, writer, err, listFormat);
-}
-
-ListSummary runList(ByteSource& source, std::string_view name, ChannelRows& rows, Sink& err,
-                    ListFormat listFormat) {
-  return ListRun(name, rows, err, listFormat).run(source);
+ListSummary runList(ByteSource& source, std::string_view name, ListOutput output, Sink& err,
+                    ListOptions options) {
+  return ListRun(name, output, err, options).run(source);
 }
 
 }  // namespace dmcal::workbench

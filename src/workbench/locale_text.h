@@ -1,8 +1,9 @@
-// Text in the locale's character set: the program's GB2312 texts converted to it, and text that
-// comes from data (list labels, file names, rejected fields) made safe to print, so that no byte
-// of it ever reaches a terminal as a control character.
+// Text in the locale's character set (LC_CTYPE): the program's GB2312 texts converted to it, and
+// text that comes from data (list labels, file names, rejected fields) read in it and made safe
+// to show, so that no byte of it ever reaches a terminal as a control character.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,21 +16,45 @@ class LocaleText {
  public:
   explicit LocaleText(TerminalCharset charset);
 
-  bool utf8() const { return charset_.family == CharsetFamily::utf8; }
   // GB2312 text (ASCII bytes and two-byte characters) in the locale's character set; a
   // character that has no form there shows as "?".
   std::string fromGb2312(std::string_view gb2312);
 
+  // Text from data as text in the locale's character set: its characters as they are, a
+  // backslash doubled, and every control character (C0, DEL, C1) and every byte that is no part
+  // of a character written as \xNN.
+  void appendShown(std::string& out, std::string_view bytes);
+  // The same for text in UTF-8 (a CHIRP file's), its characters converted to the locale's
+  // character set; one that has no form there shows as "?".
+  void appendShownFromUtf8(std::string& out, std::string_view utf8);
+
+  // The same text as a JSON string, quoted: its characters in UTF-8, a quote and a backslash
+  // escaped, every control character and every byte that is no part of a character as \u00NN.
+  void appendJson(std::string& out, std::string_view bytes);
+
+  // The same text in UTF-8, as a file in UTF-8 keeps it: each character converted, each byte
+  // that is no part of a character as U+FFFD.
+  void appendUtf8(std::string& out, std::string_view bytes);
+
  private:
+  // A character of two or more bytes, or of one byte from 80 up, at the start of some text.
+  struct Character {
+    std::size_t length = 0;  // 0: the first byte starts no character
+    char32_t control = 0;    // a C1 control character's code point, or 0
+    std::string_view utf8;   // its UTF-8 form
+  };
+  Character characterAt(std::string_view rest);
+
   TerminalCharset charset_;
-  IconvConverter converter_;
+  IconvConverter fromGb2312_;
+  IconvConverter toUtf8_;
+  IconvConverter fromUtf8_;
+  std::string utf8_;   // the UTF-8 form of the last character converted
+  std::string local_;  // the locale's form of the last character converted from UTF-8
 };
 
-// Appends `bytes` with every control byte (00-1F, 7F), every C1 control (U+0080-U+009F) and every
-// byte that is not part of a well-formed character written as \xNN, and a backslash as \\. With
-// `utf8` false only printable ASCII passes.
-void appendPrintable(std::string& out, std::string_view bytes, bool utf8);
-
-std::string printable(std::string_view bytes, bool utf8 = true);
+// Text from data in messages: as LocaleText::appendShown with UTF-8 as the character set.
+void appendPrintable(std::string& out, std::string_view bytes);
+std::string printable(std::string_view bytes);
 
 }  // namespace dmcal::workbench

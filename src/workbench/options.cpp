@@ -11,7 +11,7 @@ namespace dmcal::workbench {
 namespace {
 
 // Long-only options have values above every character.
-enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kListFormat };
+enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kNoHeader, kListFormat };
 
 constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"list", required_argument, nullptr, kList},
@@ -20,6 +20,9 @@ constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"output", required_argument, nullptr, 'o'},
                                {"paper", required_argument, nullptr, kPaper},
                                {"dpi", required_argument, nullptr, kDpi},
+                               {"no-header", no_argument, nullptr, kNoHeader},
+                               {"quiet", no_argument, nullptr, 'q'},
+                               {"strict", no_argument, nullptr, 's'},
                                {"list-format", required_argument, nullptr, kListFormat},
                                {"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, 'V'},
@@ -53,12 +56,11 @@ struct FormShape {
   const char* usage;
 };
 
-FormShape shapeOf(Form form) {
-  switch (form) {
+FormShape shapeOf(const Request& request) {
+  if (request.listFile) return {0, "--list FILE takes no further arguments"};
+  switch (request.form) {
     case Form::pair:
       return {2, "expected RX TX (two frequencies in MHz)"};
-    case Form::list:
-      return {0, "--list FILE takes no further arguments"};
     case Form::decode:
       return {2, "--decode expects RXBITS TXBITS (15 binary digits each)"};
     case Form::change:
@@ -81,7 +83,7 @@ std::string outputOption(int option, const char* value, Request& request) {
     const auto picture = pictureNamed(value);
     if (!format && !picture) {
       return "invalid format '" + printable(value) +
-             "' (one of table, bits, csv, json, chirp, svg, pdf, png)";
+             "' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, png)";
     }
     request.format = format.value_or(Format::table);
     request.picture = picture.value_or(PictureFormat::none);
@@ -106,7 +108,7 @@ std::string outputOption(int option, const char* value, Request& request) {
 }
 
 // One option as getopt_long returned it, taken into `request`; the usage error it makes, or
-// empty.
+// empty. `forms` counts --decode and --change.
 std::string takeOption(int result, char** argv, Request& request, int& forms) {
   switch (result) {
     case 'f':
@@ -122,35 +124,37 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
       return "invalid list format '" + printable(optarg) + "' (plain or chirp)";
     case kList:
       request.listFile = optarg;
-      request.form = Form::list;
-      break;
+      return {};
     case kDecode:
-      request.form = Form::decode;
-      break;
     case kChange:
-      request.form = Form::change;
-      break;
+      request.form = result == kDecode ? Form::decode : Form::change;
+      ++forms;
+      return {};
+    case kNoHeader:
+      request.header = false;
+      return {};
+    case 'q':
+    case 's':
+      (result == 'q' ? request.quiet : request.strict) = true;
+      return {};
     default:
       return getoptError(result, argv);
   }
-  ++forms;
-  return {};
 }
 
 // What is wrong with the whole request, or empty.
 std::string shapeError(const Request& request, int forms) {
-  if (forms > 1) return "--list, --decode and --change are separate forms; give one";
-  if (request.listFormat != ListFormat::guess && request.form != Form::list) {
+  if (forms > 1) return "--decode and --change are separate forms; give one";
+  if (request.listFormat != ListFormat::guess &&
+      (request.form != Form::pair || !request.listFile)) {
     return "--list-format is for --list";
   }
-  if (request.operands.size() != shapeOf(request.form).operands) {
-    return shapeOf(request.form).usage;
-  }
-  if (request.format == Format::bits &&
-      (request.form == Form::decode || request.form == Form::change)) {
+  if (request.operands.size() != shapeOf(request).operands) return shapeOf(request).usage;
+  if (request.format == Format::bits && request.form != Form::pair) {
     return "--format=bits is for RX TX and --list";
   }
-  if (request.picture != PictureFormat::none && request.form == Form::decode) {
+  if (request.picture != PictureFormat::none &&
+      (request.form == Form::decode || (request.form == Form::change && request.listFile))) {
     return "-f svg, pdf and png are for RX TX, --list and --change";
   }
   const bool pictureOptions = !request.outputFile.empty() || request.paper || request.dpi != 0;
@@ -167,6 +171,7 @@ std::optional<Format> formatNamed(std::string_view name) {
   if (name == "bits") return Format::bits;
   if (name == "csv") return Format::csv;
   if (name == "json") return Format::json;
+  if (name == "jsonl") return Format::jsonl;
   if (name == "chirp") return Format::chirp;
   return std::nullopt;
 }
@@ -182,7 +187,7 @@ ParsedOptions parseOptions(int argc, char** argv) {
   int forms = 0;
   opterr = 0;  // the messages are ours
   optind = 0;  // a full new scan
-  for (int result; (result = getopt_long(argc, argv, ":f:o:hV", kOptions, nullptr)) != -1;) {
+  for (int result; (result = getopt_long(argc, argv, ":f:o:qshV", kOptions, nullptr)) != -1;) {
     // --help and --version answer at once, whatever follows; as an option's argument
     // (--list --help) they are that argument, as getopt_long takes them.
     if (result == 'h' || result == 'V') {

@@ -9,12 +9,15 @@
 
 namespace dmcal::workbench {
 
-enum class Format : unsigned char { table, bits, csv, json, chirp };
+// jsonl: one JSON object per line (JSON Lines), where json writes an array.
+enum class Format : unsigned char { table, bits, csv, json, jsonl, chirp };
 
 // The format a --format argument names.
 std::optional<Format> formatNamed(std::string_view name);
 
-enum class Form : unsigned char { pair, list, decode, change };
+// What one set of operands is: an RX TX pair, two bit patterns read back, or a change from one
+// pair to another. Each comes from the command line, or one set per line of a --list file.
+enum class Form : unsigned char { pair, decode, change };
 
 // How a --list file is read: told by its first line, or as --list-format says.
 enum class ListFormat : unsigned char { guess, plain, chirp };
@@ -32,9 +35,12 @@ struct Request {
   Answer answer = Answer::none;
   Form form = Form::pair;
   Format format = Format::table;
-  std::string listFile;  // --list's file; "-" is standard input
+  std::optional<std::string> listFile;  // --list's file; "-" is standard input
   ListFormat listFormat = ListFormat::guess;
   std::vector<std::string> operands;  // the frequencies or bit patterns, in order
+  bool header = true;                 // --no-header: no column names (table, csv)
+  bool quiet = false;                 // -q: no warnings
+  bool strict = false;                // -s: a warning makes the status 1
   PictureFormat picture = PictureFormat::none;
   std::string outputFile;      // -o: written atomically; empty is standard output
   std::optional<Paper> paper;  // --paper; A4 when not given

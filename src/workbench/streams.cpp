@@ -1,6 +1,7 @@
 #include "workbench/streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,32 +56,72 @@ bool LineReader::fill() {
   return true;
 }
 
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+const char* lineEnd(const char* from, const char* to) {
+  for (; from != to; ++from) {
+    if (*from == '\n' || *from == '\r') return from;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LineReader::dropByteOrderMark() {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  const auto held = [this] { return std::string_view(buffer_ + begin_, end_ - begin_); };
+  while (held().size() < kMark.size() && kMark.starts_with(held()) && fill()) {
+  }
+  if (held().starts_with(kMark)) begin_ += kMark.size();
+  atStart_ = false;
+}
+
+void LineReader::noteLead(const char* from, std::size_t size) {
+  for (std::size_t i = 0; lead_ == 0 && i < size; ++i) {
+    if (!isBlank(from[i])) lead_ = from[i];
+  }
+}
+
+// The line from `start` up to its end at `stop` (a CR or LF in the buffer).
+void LineReader::take(Line& line, const char* start, const char* stop) {
+  const auto length = static_cast<std::size_t>(stop - start);
+  line.tooLong = skipping_ || length > kMaxLine;
+  if (line.tooLong) noteLead(start, length);
+  line.text = line.tooLong ? std::string_view() : std::string_view(start, length);
+  line.lead = lead_;
+  skipping_ = false;
+  lead_ = 0;
+  begin_ = static_cast<std::size_t>(stop - buffer_);
+  if (begin_ < end_ && *stop == '\r') afterCr_ = true;
+  if (begin_ < end_) ++begin_;
+}
+
 bool LineReader::next(Line& line) {
+  if (atStart_) dropByteOrderMark();
   for (;;) {
+    if (afterCr_ && begin_ < end_) {
+      if (buffer_[begin_] == '\n') ++begin_;
+      afterCr_ = false;
+    }
     const char* start = buffer_ + begin_;
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
-    if (lf != nullptr) {
-      const auto length = static_cast<std::size_t>(lf - start);
-      begin_ += length + 1;
-      line.tooLong = skipping_ || length > kMaxLine;
-      skipping_ = false;
-      line.text = line.tooLong ? std::string_view() : std::string_view(start, length);
-      if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
+    if (const char* stop = lineEnd(start, buffer_ + end_)) {
+      take(line, start, stop);
       return true;
     }
     if (skipping_ || end_ - begin_ > kMaxLine) {  // no need to keep the text
+      noteLead(start, end_ - begin_);
       skipping_ = true;
       begin_ = end_ = 0;
     }
     if (!fill()) break;
   }
-  // The last line, without a LF.
+  // The last line, without a line end.
   if (error_ != 0 || (begin_ == end_ && !skipping_)) return false;
-  line.tooLong = skipping_;
-  line.text = skipping_ ? std::string_view() : std::string_view(buffer_ + begin_, end_ - begin_);
-  if (!line.text.empty() && line.text.back() == '\r') line.text.remove_suffix(1);
-  begin_ = end_;
-  skipping_ = false;
+  take(line, buffer_ + begin_, buffer_ + end_);
   return true;
 }
 
@@ -92,8 +133,21 @@ void FdSink::send(const char* bytes, std::size_t size) {
   if (written.outcome == posix::Outcome::failed) error_ = written.error;
 }
 
+void FdSink::after(FdSink& earlier) {
+  struct stat mine {
+  }, theirs{};
+  if (::fstat(fd_, &mine) != 0 || ::fstat(earlier.fd_, &theirs) != 0) return;
+  if (mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) earlier_ = &earlier;
+}
+
+FdSink::Buffering FdSink::outputBuffering(int fd) {
+  return ::isatty(fd) == 1 ? Buffering::none : Buffering::full;
+}
+
 void FdSink::write(std::string_view bytes) {
+  if (earlier_ != nullptr) earlier_->flush();
   if (error_ != 0) return;
+  if (buffering_ == Buffering::none) return send(bytes.data(), bytes.size());
   if (used_ + bytes.size() > kCapacity) {
     flush();
     if (bytes.size() >= kCapacity) return send(bytes.data(), bytes.size());

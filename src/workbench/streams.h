@@ -37,13 +37,15 @@ class FileSource : public ByteSource {
 };
 
 struct Line {
-  std::string_view text;  // valid until the next call
+  std::string_view text;  // valid until the next call; empty for a line that is too long
   bool tooLong = false;
+  char lead = 0;  // a line that is too long: its first byte that is not a blank, or 0
 };
 
 // The lines of a list, read through a fixed buffer so that a file of any size streams in
-// constant memory. A line ends with LF; a CR before the LF is dropped. A line longer than the
-// limit is handed back flagged and without its text.
+// constant memory. A line ends with LF, CR LF or a CR alone; a UTF-8 byte-order mark at the start
+// of the input is dropped. A line whose content is longer than the limit is handed back flagged,
+// without its text but with its first byte that is not a blank (space or tab).
 class LineReader {
  public:
   static constexpr std::size_t kMaxLine = 4096;
@@ -55,12 +57,18 @@ class LineReader {
 
  private:
   bool fill();
+  void dropByteOrderMark();
+  void noteLead(const char* from, std::size_t size);
+  void take(Line& line, const char* start, const char* stop);
 
   static constexpr std::size_t kCapacity = 64 * 1024;
   ByteSource& source_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  bool skipping_ = false;  // inside a line that was too long, up to its LF
+  bool atStart_ = true;    // nothing read yet: a byte-order mark may come
+  bool afterCr_ = false;   // the last line ended with CR: an LF next belongs to it
+  bool skipping_ = false;  // inside a line that was too long, up to its end
+  char lead_ = 0;          // the skipped line's first byte that is not a blank, once seen
   bool atEnd_ = false;
   int error_ = 0;
   char buffer_[kCapacity];
@@ -83,15 +91,27 @@ class StringSink : public Sink {
   std::string text;
 };
 
-// A file descriptor behind a fixed buffer, written by the host I/O layer's policy (a full
-// non-blocking handle is waited on). The first failed write is kept (its errno) and later output
-// is dropped, so that the caller stops and reports it once.
+// A file descriptor behind a fixed buffer, or written through at once (a terminal, where each
+// row should appear as soon as it is made, and standard error), by the host I/O layer's policy
+// (a full non-blocking handle is waited on). The first failed write is kept (its errno) and later
+// output is dropped, so that the caller stops and reports it once.
 class FdSink : public Sink {
  public:
-  explicit FdSink(int fd) : fd_(fd) {}
+  enum class Buffering : unsigned char { full, none };
+
+  explicit FdSink(int fd, Buffering buffering = Buffering::full) : fd_(fd), buffering_(buffering) {}
   ~FdSink() override { flush(); }
   FdSink(const FdSink&) = delete;
   FdSink& operator=(const FdSink&) = delete;
+
+  // Standard output: buffered unless it is a terminal.
+  static Buffering outputBuffering(int fd);
+
+  // What `earlier` holds is sent before anything this sink writes, so that a message comes after
+  // the rows written before it, when both go to one file (2>&1). Separate files are left alone:
+  // no order between them can be seen, and a flush per message would cost a list with many
+  // warnings its buffering.
+  void after(FdSink& earlier);
 
   void write(std::string_view bytes) override;
   // Sends what is buffered; false once any write has failed.
@@ -104,6 +124,8 @@ class FdSink : public Sink {
 
   static constexpr std::size_t kCapacity = 64 * 1024;
   int fd_;
+  Buffering buffering_;
+  FdSink* earlier_ = nullptr;
   int error_ = 0;
   std::size_t used_ = 0;
   char buffer_[kCapacity];

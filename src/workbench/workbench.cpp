@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "posix/error_mapping.h"
 #include "posix/signal_dispositions.h"
@@ -23,10 +24,10 @@ namespace dmcal {
 // Each line fits a terminal of 80 columns.
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
-    "       dmcal [-f FORMAT] RX TX\n"
+    "       dmcal [-f FORMAT] [-q] [-s] [--no-header] RX TX\n"
     "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
-    "       dmcal [-f FORMAT] --decode RXBITS TXBITS\n"
-    "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX\n"
+    "       dmcal [-f FORMAT] --decode RXBITS TXBITS | --decode --list FILE\n"
+    "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX | --change --list FILE\n"
     "       dmcal -f svg|pdf|png [-o FILE] [--paper=a4|letter] [--dpi=N]\n"
     "             RX TX | --list FILE | --change OLDRX OLDTX NEWRX NEWTX\n"
     "       dmcal -h|--help|-V|--version\n"
@@ -44,6 +45,9 @@ const char kWorkbenchHelp[] =
     "  --list FILE          one channel per line, 'RX TX [label]'; blank lines and\n"
     "                       # comments are skipped; FILE - is standard input\n"
     "                       dmcal --list bands.txt\n"
+    "                       lines end with LF, CR LF or CR; labels are text in the\n"
+    "                       locale's character set; at a terminal each row comes\n"
+    "                       as soon as its line is read\n"
     "                       or a CHIRP CSV file, told by its header row: RX is\n"
     "                       Frequency, TX follows Duplex and Offset, Location and\n"
     "                       Name label each row\n"
@@ -54,13 +58,24 @@ const char kWorkbenchHelp[] =
     "  --decode RXBITS TXBITS\n"
     "                       the two channels, 5 kHz apart, that each pattern selects\n"
     "                       dmcal --decode 011000001001000 011100011100000\n"
+    "                       with --list, lines 'RXBITS TXBITS [label]'\n"
+    "                       dmcal --decode --list -\n"
     "  --change OLDRX OLDTX NEWRX NEWTX\n"
     "                       per diode position: keep, fit a diode or remove it\n"
     "                       dmcal --change 145 145.6 145.5 146.1\n"
+    "                       with --list, lines 'OLDRX OLDTX NEWRX NEWTX [label]'\n"
+    "                       dmcal --change --list -\n"
     "  -f, --format=FORMAT  table (default), bits (RXBITS TXBITS only; for RX TX\n"
-    "                       and --list), csv, json, or chirp (a CHIRP CSV file in\n"
-    "                       UTF-8, to load the channels into CHIRP)\n"
+    "                       and --list), csv, json, jsonl (one JSON object a line),\n"
+    "                       or chirp (a CHIRP CSV file in UTF-8, to load the\n"
+    "                       channels into CHIRP)\n"
     "                       dmcal -f csv 145 145.6\n"
+    "                       dmcal -f jsonl --list -\n"
+    "  --no-header          no row of column names (table and csv)\n"
+    "                       dmcal --no-header -f csv 145 145.6\n"
+    "  -q, --quiet          no warnings                dmcal -q 145.601 145.6\n"
+    "  -s, --strict         a warning fails the run (status 1), its output written\n"
+    "                       dmcal -s -f bits 145 145.6\n"
     "  -f svg|pdf|png       a picture of the board: a diode where the pattern has 0;\n"
     "                       for --change the work at each position; for --list a\n"
     "                       sheet, one channel a row\n"
@@ -79,8 +94,9 @@ const char kWorkbenchHelp[] =
     "Frequencies are in MHz, written as the screen's input accepts them (145.6,\n"
     "1.456E2). Warnings on standard error: a frequency off the 5 kHz raster, or\n"
     "one the 15 bits cannot express (RX below 21.4 MHz, for example).\n"
-    "Exit status: 0 done, 1 a list had bad lines (or output failed), 2 a usage\n"
-    "error.\n"
+    "A field with no digit ('e', '+', '&H') is not a number.\n"
+    "Exit status: 0 done, 1 a list had bad lines (or output failed, or -s saw a\n"
+    "warning), 2 a usage error (a list that cannot be read too).\n"
     "Environment: DMCAL_PRINTER names the printer file.\n";
 
 const char kVersionText[] =
@@ -100,39 +116,27 @@ constexpr int kUsage = 2;
 
 class Run {
  public:
-  explicit Run(PictureForms& pictures) : pictures_(pictures) {}
+  explicit Run(PictureForms& pictures) : pictures_(pictures) { err_.after(out_); }
 
-  int usage(const std::string& message) {
-    err_.write("dmcal: " + message + "\nTry 'dmcal --help' for more information.\n");
+  int usage(const std::vector<std::string>& messages) {
+    for (const std::string& message : messages) say(message);
+    err_.write("Try 'dmcal --help' for more information.\n");
     return kUsage;
   }
   void say(const std::string& message) { err_.write("dmcal: " + message + '\n'); }
 
   int perform(const Request& request) {
+    request_ = &request;
     if (request.answer != Answer::none) {
       out_.write(request.answer == Answer::help ? kWorkbenchHelp : kVersionText);
       return kDone;
     }
-    if (request.picture == PictureFormat::none) return form(request);
+    if (request.picture == PictureFormat::none) return form();
     if (!pictures_.begin(request, err_)) return kUsage;
     picture_ = true;
-    const int status = form(request);
+    const int status = form();
     if (!pictures_.end(status != kUsage && !incomplete_, err_) && status == kDone) return kBadData;
     return status;
-  }
-
-  int form(const Request& request) {
-    switch (request.form) {
-      case Form::pair:
-        return pair(request);
-      case Form::list:
-        return list(request);
-      case Form::decode:
-        return decode(request);
-      case Form::change:
-        return change(request);
-    }
-    return kUsage;
   }
 
   // Standard output's failure turns any outcome into status 1, so that no script takes a cut
@@ -147,90 +151,134 @@ class Run {
   }
 
  private:
-  // A channel from the command line: a bad frequency is a usage error (said here, and the
-  // result left empty); warnings are said.
-  std::optional<ChannelInput> channel(const std::string& rx, const std::string& tx,
-                                      const char* rxName, const char* txName) {
-    ChannelInput input = channelFrom(rx, tx, rxName, txName);
-    if (!input.error.empty()) {
-      usage(input.error);
-      return std::nullopt;
+  int form() {
+    if (request_->listFile) return list();
+    switch (request_->form) {
+      case Form::pair:
+        return pair();
+      case Form::decode:
+        return decode();
+      case Form::change:
+        return change();
     }
-    for (const std::string& warning : input.warnings) say(warning);
-    return input;
+    return kUsage;
   }
 
-  int pair(const Request& request) {
-    const auto input = channel(request.operands[0], request.operands[1], "RX", "TX");
-    if (!input) return kUsage;
+  // With --strict a warning fails the run, though its output stands.
+  int done() const { return request_->strict && warnings_ > 0 ? kBadData : kDone; }
+
+  void warn(const std::vector<std::string>& warnings) {
+    warnings_ += static_cast<long>(warnings.size());
+    if (request_->quiet) return;
+    for (const std::string& warning : warnings) say(warning);
+  }
+
+  // The locale's character set, looked up only by a format that shows text.
+  LocaleText& localeText() {
+    if (!localeText_) {
+      localeText_.emplace(request_->format == Format::bits ? TerminalCharset{}
+                                                           : environmentCharset());
+    }
+    return *localeText_;
+  }
+
+  ChannelLayout layout(bool list) const { return {request_->format, list, list, request_->header}; }
+
+  int pair() {
+    const ChannelInput input = channelFrom(request_->operands[0], request_->operands[1]);
+    if (!input.errors.empty()) return usage(input.errors);
+    warn(input.warnings);
     if (picture_) {
-      pictures_.pair(*input);
+      pictures_.pair(input);
+    } else if (request_->format == Format::table) {
+      out_.write(resultTable(input.result, localeText()));
+    } else {
+      ChannelWriter writer(out_, layout(false), localeText());
+      writer.begin();
+      writer.write(input.result);
+      writer.end();
+    }
+    return done();
+  }
+
+  int decode() {
+    const std::string& rxBits = request_->operands[0];
+    const std::string& txBits = request_->operands[1];
+    const auto rx = patternNamed(rxBits), tx = patternNamed(txBits);
+    if (!rx || !tx) return usage(patternErrors(rxBits, txBits));
+    if (request_->format == Format::table) {
+      out_.write(decodedTable(*rx, *tx));
       return kDone;
     }
-    if (request.format == Format::table) {
-      LocaleText localeText(environmentCharset());
-      out_.write(resultTable(input->result, localeText));
-      return kDone;
-    }
-    ChannelWriter writer(out_, {request.format, false, false, true});
+    ChannelLayout channels = layout(false);
+    channels.array = true;
+    ChannelWriter writer(out_, channels, localeText());
     writer.begin();
-    writer.write(input->result);
+    for (const ChannelInput& channel : decodedChannels(*rx, *tx)) writer.write(channel.result);
     writer.end();
     return kDone;
   }
 
-  int list(const Request& request) {
-    FileSource source(request.listFile);
-    if (source.openError() != 0) {
-      say(printable(request.listFile) + ": " + posix::messageFor(source.openError()));
-      return kUsage;
+  int change() {
+    const auto& operands = request_->operands;
+    const ChannelInput from = channelFrom(operands[0], operands[1], "old RX", "old TX");
+    const ChannelInput to = channelFrom(operands[2], operands[3], "new RX", "new TX");
+    if (!from.errors.empty() || !to.errors.empty()) {
+      std::vector<std::string> errors = from.errors;
+      errors.insert(errors.end(), to.errors.begin(), to.errors.end());
+      return usage(errors);
     }
-    ChannelLayout layout{request.format, true, true, true};
-    if (request.format == Format::table) {
-      layout.utf8Labels = LocaleText(environmentCharset()).utf8();
+    warn(from.warnings);
+    warn(to.warnings);
+    if (picture_) {
+      pictures_.change(from, to);
+      return done();
     }
-    ChannelWriter writer(out_, layout);
-    ChannelRows& rows = picture_ ? pictures_.list() : writer;
-    const ListSummary summary = runList(source, request.listFile, rows, err_, request.listFormat);
+    ChangeWriter writer(out_, layout(false), localeText());
+    writer.begin();
+    writer.write(from.result, to.result);
+    writer.end();
+    return done();
+  }
+
+  int list() {
+    const std::string& name = *request_->listFile;
+    FileSource source(name);
+    if (source.openError() != 0) return unreadable(name, source.openError());
+    ChannelWriter channels(out_, layout(true), localeText());
+    ChangeWriter changes(out_, layout(true), localeText());
+    ListOutput output;
+    if (request_->form == Form::change) {
+      output.changes = &changes;
+    } else {
+      output.channels = picture_ ? &pictures_.list() : &channels;
+    }
+    const ListSummary summary = runList(source, name, output, err_,
+                                        {request_->form, request_->listFormat, request_->quiet});
+    if (summary.unreadable) return unreadable(name, summary.readError);
+    warnings_ += summary.warnings;
     if (summary.readError != 0) {
       incomplete_ = true;
-      say(printable(request.listFile) + ": " + posix::messageFor(summary.readError));
+      say(printable(name) + ": " + posix::messageFor(summary.readError));
       return kBadData;
     }
-    return summary.badLines > 0 ? kBadData : kDone;
+    return summary.badLines > 0 ? kBadData : done();
   }
 
-  int decode(const Request& request) {
-    const auto rx = patternNamed(request.operands[0]);
-    const auto tx = patternNamed(request.operands[1]);
-    if (!rx || !tx) {
-      const std::string& bad = rx ? request.operands[1] : request.operands[0];
-      return usage(std::string(rx ? "TX" : "RX") + " pattern '" + printable(bad) +
-                   "': not 15 binary digits");
-    }
-    writeDecoded(*rx, *tx, request.format, out_);
-    return kDone;
-  }
-
-  int change(const Request& request) {
-    const auto& operands = request.operands;
-    const auto from = channel(operands[0], operands[1], "old RX", "old TX");
-    if (!from) return kUsage;
-    const auto to = channel(operands[2], operands[3], "new RX", "new TX");
-    if (!to) return kUsage;
-    if (picture_) {
-      pictures_.change(*from, *to);
-      return kDone;
-    }
-    writeChange(from->result, to->result, request.format, out_);
-    return kDone;
+  // A list that cannot be opened or read is a usage error, with nothing on standard output.
+  int unreadable(const std::string& name, int error) {
+    say(printable(name) + ": " + posix::messageFor(error));
+    return kUsage;
   }
 
   PictureForms& pictures_;
+  const Request* request_ = nullptr;
+  std::optional<LocaleText> localeText_;
   bool picture_ = false;
   bool incomplete_ = false;  // the input ended on a read failure
-  FdSink out_{STDOUT_FILENO};
-  FdSink err_{STDERR_FILENO};
+  long warnings_ = 0;
+  FdSink out_{STDOUT_FILENO, FdSink::outputBuffering(STDOUT_FILENO)};
+  FdSink err_{STDERR_FILENO, FdSink::Buffering::none};
 };
 
 }  // namespace
@@ -243,7 +291,7 @@ int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
   workbench::Run run(pictures);
   const workbench::ParsedOptions parsed = workbench::parseOptions(argc, argv);
   const int status = parsed.usageError.empty() ? run.finish(run.perform(parsed.request))
-                                               : run.finish(run.usage(parsed.usageError));
+                                               : run.finish(run.usage({parsed.usageError}));
   posix::restoreDispositions();
   return status;
 }

@@ -6,14 +6,18 @@
 // an inherited ignore of the interrupt) are here too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "pty_session.h"
 #include "support/process_run.h"
@@ -167,6 +171,48 @@ TEST(BreakReachesEveryWait, TypedAtTheTerminalWhileTheInputIsRedirected) {
   }
 }
 
+// Ctrl+C while the terminal's output is stopped (Ctrl+S at an outer terminal) and the run waits
+// to write to it: the break ends that wait, and the run ends without waiting for its output to
+// drain.
+TEST(BreakReachesEveryWait, TypedWhileTheTerminalsOutputIsStopped) {
+  TestPipe input;
+  PtyOptions options = terminalRun();
+  options.stdinFd = input.ends[0];
+  PtySession session(options);
+  ASSERT_TRUE(session.waitFor([](const PtySession& s) { return s.rowText(12) == "?"; }));
+  const std::string terminal = "/proc/" + std::to_string(session.pid()) + "/fd/1";
+  const int fd = ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << terminal << ": " << std::strerror(errno);
+  ASSERT_EQ(::tcflow(fd, TCOOFF), 0);
+  // One rejected line at a time, each taken and shown before the next, until one stays unread:
+  // the run is held by the terminal.
+  for (int line = 0; line < 1000; ++line) {
+    ASSERT_EQ(::write(input.ends[1], "x\r", 2), 2);
+    pollfd none{-1, 0, 0};
+    for (int look = 0; look < 100 && input.waiting() > 0; ++look) ::poll(&none, 1, 5);
+    if (input.waiting() > 0) break;
+  }
+  ASSERT_GT(input.waiting(), 0) << "the run never waited for the stopped terminal";
+  session.send("\x03");
+  // The run must end while the output is still stopped (the session sees its end only once the
+  // terminal is closed): until then its process is there and no zombie.
+  const std::string stat = "/proc/" + std::to_string(session.pid()) + "/stat";
+  bool ended = false;
+  for (int i = 0; i < 2000 && !ended; ++i) {
+    const std::string text = readFile(stat);
+    const std::size_t close = text.rfind(')');
+    ended = text.empty() || (close != std::string::npos && text.compare(close, 3, ") Z") == 0);
+    if (!ended) std::this_thread::sleep_for(5ms);
+  }
+  ::tcflow(fd, TCOON);
+  ::close(fd);
+  const auto status = session.waitExit();
+  ASSERT_TRUE(ended) << "the run hung on the stopped terminal";
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(0));
+  EXPECT_TRUE(sameTermios(session.termiosBefore(), *session.termiosAfter()));
+}
+
 // A printer on a FIFO whose reader reads nothing (its pipe full from the start): the echo of the
 // typed line waits for it. It times out as error 24 after ten seconds; Ctrl+C ends the wait
 // before that.
@@ -260,10 +306,30 @@ TEST(InTheBackground, TheRunNeverStopsOnTheTerminal) {
   EXPECT_NE(session.screenText().find("status 1"), std::string::npos) << session.screenText();
 }
 
+// `ulimit -f 1; dmcal --list big > f`: the file-size limit is a failed write with its report and
+// status 1, not a death by SIGXFSZ with no word said.
+TEST(CommandLineForms, AFileSizeLimitIsAFailedWrite) {
+  ScratchDirectory scratch;
+  const std::string list = scratch.file("big.list");
+  {
+    std::ofstream file(list, std::ios::binary);
+    for (int i = 0; i < 20'000; ++i) file << "145 145.6 ch" << i << '\n';
+  }
+  ProcessOptions options = dmcalWithInput("");
+  options.argv = {DMCAL_BINARY, "--list", list};
+  options.fileSizeLimit = 4096;
+  const ProcessResult result = runProcess(options);
+  ASSERT_TRUE(result.status);
+  EXPECT_EQ(*result.status, ExitStatus::withCode(1));
+  EXPECT_EQ(result.err, "dmcal: standard output: File too large\n");
+  EXPECT_EQ(result.out.size(), 4096u);
+}
+
 // `ulimit -n 4` at a terminal: no descriptors are left for the wake-up pipes. The run goes on
 // without them: it ends by itself without waiting for one more key, and SIGTERM still puts the
 // terminal back.
 TEST(NoDescriptorsLeft, TheRunGoesOnAndEveryEndRestoresTheTerminal) {
+  if (sanitizerBuild()) GTEST_SKIP() << "the sanitizers' run-time cannot start with 4 descriptors";
   for (const bool terminate : {false, true}) {
     SCOPED_TRACE(terminate ? "SIGTERM" : "to its end");
     PtyOptions options = terminalRun();

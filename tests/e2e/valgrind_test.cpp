@@ -56,7 +56,7 @@ std::optional<std::string> unreadableDebugInfo() {
 std::optional<std::string> valgrindUnusable() {
   struct stat st {};
   if (stat(kValgrind, &st) != 0) return "no Valgrind";
-  if (readFile(DMCAL_BINARY).find("__asan_init") != std::string::npos) return "a sanitizer build";
+  if (sanitizerBuild()) return "a sanitizer build";
   return unreadableDebugInfo();
 }
 

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "support/json_reader.h"
-#include "support/process_run.h"
 #include "support/scratch_directory.h"
 #include "support/workbench_run.h"
 
@@ -40,10 +39,31 @@ constexpr const char* kCsv145 =
     "145,145.6,24720,29120,011000001001000,011100011100000,15 12 11 10 9 8 6 5 3 2 1,"
     "15 11 10 9 5 4 3 2 1";
 constexpr const char* kJson145 =
-    R"({"rx_mhz":145.0,"tx_mhz":145.6,"rx_code":24720,"tx_code":29120,)"
+    R"({"rx_mhz":145,"tx_mhz":145.6,"rx_code":24720,"tx_code":29120,)"
     R"("rx_bits":"011000001001000","tx_bits":"011100011100000",)"
     R"("rx_diodes":[15,12,11,10,9,8,6,5,3,2,1],"tx_diodes":[15,11,10,9,5,4,3,2,1])";
 
+// The change from 145 145.6 to 145.01 145.6 under its "bit" row.
+constexpr const char* kChangeRows =
+    " 15  keep the diode    keep the diode\n"
+    " 14  keep open         keep open\n"
+    " 13  keep open         keep open\n"
+    " 12  keep the diode    keep open\n"
+    " 11  keep the diode    keep the diode\n"
+    " 10  keep the diode    keep the diode\n"
+    "  9  keep the diode    keep the diode\n"
+    "  8  keep the diode    keep open\n"
+    "  7  keep open         keep open\n"
+    "  6  keep the diode    keep open\n"
+    "  5  keep the diode    keep the diode\n"
+    "  4  keep open         keep the diode\n"
+    "  3  keep the diode    keep the diode\n"
+    "  2  keep the diode    keep the diode\n"
+    "  1  remove the diode  keep the diode\n"
+    "RX: fit 0, remove 1 (1), keep 14\n"
+    "TX: fit 0, remove 0, keep 15\n";
+
+// A case that succeeds with nothing on standard error.
 struct FormCase {
   std::vector<std::string> args;
   std::string input;
@@ -90,25 +110,8 @@ TEST(Workbench, EveryFormWritesItsExactOutput) {
                                  "15 14 13 12 11 10 9 8 7 6 5 4 3 2 1,\n"},
       {{"--change", "145", "145.6", "145.01", "145.6"},
        "",
-       "RX 145 -> 145.01 MHz, TX 145.6 -> 145.6 MHz\n"
-       "bit  RX                TX\n"
-       " 15  keep the diode    keep the diode\n"
-       " 14  keep open         keep open\n"
-       " 13  keep open         keep open\n"
-       " 12  keep the diode    keep open\n"
-       " 11  keep the diode    keep the diode\n"
-       " 10  keep the diode    keep the diode\n"
-       "  9  keep the diode    keep the diode\n"
-       "  8  keep the diode    keep open\n"
-       "  7  keep open         keep open\n"
-       "  6  keep the diode    keep open\n"
-       "  5  keep the diode    keep the diode\n"
-       "  4  keep open         keep the diode\n"
-       "  3  keep the diode    keep the diode\n"
-       "  2  keep the diode    keep the diode\n"
-       "  1  remove the diode  keep the diode\n"
-       "RX: fit 0, remove 1 (1), keep 14\n"
-       "TX: fit 0, remove 0, keep 15\n"},
+       std::string("RX 145 -> 145.01 MHz, TX 145.6 -> 145.6 MHz\nbit  RX                TX\n") +
+           kChangeRows},
       {{"--change", "145", "145.6", "145.5", "146.1", "-f", "csv"},
        "",
        "side,from_mhz,to_mhz,from_code,to_code,from_bits,to_bits,fit,remove,fit_count,"
@@ -116,7 +119,48 @@ TEST(Workbench, EveryFormWritesItsExactOutput) {
        "RX,145,145.5,24720,24820,011000001001000,011000001111010,,6 5 2,0,3,12\n"
        "TX,145.6,146.1,29120,29220,011100011100000,011100100010010,8 7 6,9 5 2,3,3,9\n"},
   };
-  for (const FormCase& c : cases) expectRun(c.args, c.input, 0, c.out, "");
+  for (const FormCase& c : cases) expectRun({c.args, c.input, 0, c.out, ""});
+}
+
+// The forms that read their operands from a list, jsonl, and --no-header.
+TEST(Workbench, ListFormsJsonLinesAndNoHeader) {
+  const std::string changes = "145 145.6 145.5 146.1 radio 1\n# done\n145 145.6 145.01 145.6\n";
+  const std::string changeHeading = "RX 145 -> 145.01 MHz, TX 145.6 -> 145.6 MHz";
+  const std::string row145 = "145           145.6         011000001001000 011100011100000";
+  const FormCase cases[] = {
+      {{"-f", "jsonl", "145", "145.6"}, "", std::string(kJson145) + "}\n"},
+      {{"-f", "jsonl", "--list", "-"},
+       "145 145.6 a\n145 145.6\n",
+       std::string(kJson145) + R"(,"label":"a"})" + "\n" + kJson145 + R"(,"label":""})" + "\n"},
+      {{"-f", "jsonl", "--list", "-"}, "", ""},
+      {{"--no-header", "--list", "-"}, "145 145.6 a\n", row145 + "   a\n"},
+      {{"--no-header", "-f", "csv", "145", "145.6"}, "", std::string(kCsv145) + "\n"},
+      {{"--decode", "--list", "-"},
+       "011000001001000 011100011100000 board 7\n",
+       "RX MHz        TX MHz        RX bits 15..1   TX bits 15..1   label\n" + row145 +
+           "   board 7\n"
+           "145.005       145.605       011000001001000 011100011100000   board 7\n"},
+      {{"--decode", "--list", "-", "-f", "jsonl"},
+       "011000001001000 011100011100000 b\n",
+       std::string(kJson145) + R"(,"label":"b"})" + "\n" +
+           R"({"rx_mhz":145.005,"tx_mhz":145.605,"rx_code":24721,"tx_code":29121,)"
+           R"("rx_bits":"011000001001000","tx_bits":"011100011100000",)"
+           R"("rx_diodes":[15,12,11,10,9,8,6,5,3,2,1],"tx_diodes":[15,11,10,9,5,4,3,2,1],)"
+           R"("label":"b"})"
+           "\n"},
+      {{"--change", "--list", "-", "--no-header"},
+       "145 145.6 145.01 145.6 radio 1\n# done\n145 145.6 145.01 145.6\n",
+       changeHeading + "   radio 1\n" + kChangeRows + "\n" + changeHeading + "\n" + kChangeRows},
+      {{"--change", "--list", "-", "-f", "csv"},
+       changes,
+       "side,from_mhz,to_mhz,from_code,to_code,from_bits,to_bits,fit,remove,fit_count,"
+       "remove_count,keep_count,label\n"
+       "RX,145,145.5,24720,24820,011000001001000,011000001111010,,6 5 2,0,3,12,radio 1\n"
+       "TX,145.6,146.1,29120,29220,011100011100000,011100100010010,8 7 6,9 5 2,3,3,9,radio 1\n"
+       "RX,145,145.01,24720,24722,011000001001000,011000001001001,,1,0,1,14,\n"
+       "TX,145.6,145.6,29120,29120,011100011100000,011100011100000,,,0,0,15,\n"},
+  };
+  for (const FormCase& c : cases) expectRun({c.args, c.input, 0, c.out, ""});
 }
 
 // --help names every form with an example, and each example runs.
@@ -127,12 +171,28 @@ TEST(Workbench, HelpShowsEveryFormWithAWorkingExample) {
       {"--decode", "011000001001000", "011100011100000"},
       {"--change", "145", "145.6", "145.5", "146.1"},
       {"-f", "csv", "145", "145.6"},
-      {"--", "-5", "145"}};
+      {"--", "-5", "145"},
+      {"--no-header", "-f", "csv", "145", "145.6"},
+      {"-q", "145.601", "145.6"},
+      {"-s", "-f", "bits", "145", "145.6"}};
   for (const auto& example : examples) {
     std::string command = "dmcal";
     for (const std::string& arg : example) command += " " + arg;
     EXPECT_NE(help.find(command), std::string::npos) << command;
     EXPECT_EQ(statusOf(dmcal(example)), 0) << command;
+  }
+  // The list examples read standard input.
+  const std::pair<std::vector<std::string>, std::string> listExamples[] = {
+      {{"--decode", "--list", "-"}, "011000001001000 011100011100000 shack\n"},
+      {{"--change", "--list", "-"}, "145 145.6 145.5 146.1 radio 1\n"},
+      {{"-f", "jsonl", "--list", "-"}, "145 145.6 home\n"}};
+  for (const auto& [example, input] : listExamples) {
+    std::string command = "dmcal";
+    for (const std::string& arg : example) command += " " + arg;
+    EXPECT_NE(help.find(command), std::string::npos) << command;
+    const ProcessResult run = dmcal(example, input);
+    EXPECT_EQ(statusOf(run), 0) << command;
+    EXPECT_NE(run.out, "") << command;
   }
   EXPECT_NE(help.find("dmcal --list bands.txt"), std::string::npos);
   EXPECT_NE(help.find("FILE - is standard input"), std::string::npos);
@@ -179,11 +239,9 @@ TEST(Workbench, ChangeOfAPairToItselfChangesNothing) {
   }
 }
 
-using ErrorCase = RunCase;
-
 TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
-  const std::string tryHelp = "Try 'dmcal --help' for more information.\n";
-  const ErrorCase cases[] = {
+  const std::string& tryHelp = kTryHelp;
+  const RunCase cases[] = {
       {{"--x"}, "", 2, "", "dmcal: unrecognized option '--x'\n" + tryHelp},
       {{"-x", "1", "2"}, "", 2, "", "dmcal: invalid option -- 'x'\n" + tryHelp},
       {{"--list"}, "", 2, "", "dmcal: option '--list' requires an argument\n" + tryHelp},
@@ -196,7 +254,8 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format 'xml' (one of table, bits, csv, json, chirp, svg, pdf, png)\n" +
+       "dmcal: invalid format 'xml' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, "
+       "png)\n" +
            tryHelp},
       {{"145"}, "", 2, "", "dmcal: expected RX TX (two frequencies in MHz)\n" + tryHelp},
       // --help as an option's argument, after "--", or given an argument is no answer.
@@ -205,7 +264,7 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format '--help' (one of table, bits, csv, json, chirp, svg, pdf, png)\n" +
+       "dmcal: invalid format '--help' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, png)\n" +
            tryHelp},
       {{"--", "--help", "145"}, "", 2, "", "dmcal: RX '--help': not a number\n" + tryHelp},
       {{"--help=x"}, "", 2, "", "dmcal: option '--help' doesn't allow an argument\n" + tryHelp},
@@ -218,7 +277,7 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: --list, --decode and --change are separate forms; give one\n" + tryHelp},
+       "dmcal: --decode and --change are separate forms; give one\n" + tryHelp},
       {{"145.6MHz", "145"}, "", 2, "", "dmcal: RX '145.6MHz': not a number\n" + tryHelp},
       {{"145", ""}, "", 2, "", "dmcal: TX '': not a number\n" + tryHelp},
       {{"145", "145.6%"}, "", 2, "", "dmcal: TX '145.6%': Type mismatch\n" + tryHelp},
@@ -276,7 +335,7 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "dmcal: -:6: RX '20': outside 21.4 to 349.075 MHz: the pattern saturates to all 0 and the "
        "radio cannot be set there\n"},
   };
-  for (const ErrorCase& c : cases) expectRun(c.args, c.input, c.status, c.out, c.err);
+  for (const RunCase& c : cases) expectRun(c);
 }
 
 TEST(Workbench, FailedOutputIsStatusOne) {
@@ -310,8 +369,8 @@ TEST(Workbench, LongListStreamsAcrossTheReadBuffer) {
   EXPECT_EQ(run.err, "dmcal: -:12346: line longer than 4096 bytes\n");
 }
 
-// A label is data in every format: escaped in the table, one quoted field in CSV, one string
-// member in JSON.
+// A label is data in every format: escaped in the table and in CSV (a quoted field there), one
+// string member in JSON with its control characters and stray bytes as \u00NN.
 TEST(Workbench, LabelsCannotInjectFieldsMembersOrControlSequences) {
   const std::string label = "a,\"b\"}\x1b]0;x\x07\xff\xc2\x9b end";
   const std::string input = "145 145.6 " + label + "\n";
@@ -319,20 +378,19 @@ TEST(Workbench, LabelsCannotInjectFieldsMembersOrControlSequences) {
   EXPECT_NE(table.out.find(R"(a,"b"}\x1b]0;x\x07\xff\xc2\x9b end)"), std::string::npos)
       << table.out;
   const ProcessResult csv = dmcal({"--list", "-", "-f", "csv"}, input);
-  EXPECT_NE(csv.out.find(",\"a,\"\"b\"\"}\x1b]0;x\x07\xff\xc2\x9b end\"\n"), std::string::npos);
+  EXPECT_NE(csv.out.find(R"(,"a,""b""}\x1b]0;x\x07\xff\xc2\x9b end")"
+                         "\n"),
+            std::string::npos)
+      << csv.out;
   const ProcessResult json = dmcal({"--list", "-", "-f", "json"}, input);
+  EXPECT_NE(json.out.find(R"("label":"a,\"b\"}\u001b]0;x\u0007\u00ff\u009b end")"),
+            std::string::npos)
+      << json.out;
   const auto parsed = JsonReader::parse(json.out);
   ASSERT_TRUE(parsed) << json.out;
   ASSERT_EQ(parsed->size(), 1u);
   EXPECT_EQ((*parsed)[0].size(), 9u);
-  EXPECT_EQ((*parsed)[0]["label"].text, "a,\"b\"}\x1b]0;x\x07\xef\xbf\xbd\xc2\x9b end");
   for (const ProcessResult* run : {&table, &csv, &json}) EXPECT_EQ(statusOf(*run), 0);
-}
-
-// The C locale is taken as UTF-8, as on the screen.
-TEST(Workbench, TableTextIsInTheLocalesCharacterSet) {
-  const ProcessResult run = dmcal({"145", "145.6"}, "", "C");
-  EXPECT_EQ(run.out, kTable145);
 }
 
 // ---- Agreement with the interactive run ----------------------------------------------------

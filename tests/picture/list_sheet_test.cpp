@@ -135,7 +135,7 @@ TEST(ListSheet, LabelsAreDrawnAsPlainText) {
 // In a GB18030 locale a list's labels are GB18030 bytes: drawn as the characters they are, and a
 // byte that is no character there written out.
 TEST(ListSheet, LabelsInTheLocalesCharacterSet) {
-  const std::string dir = gb18030LocaleDir();
+  const std::string dir = chineseLocaleDir("GB18030");
   if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
   ScratchDirectory folder;
   const std::string pdf = folder.file("gb.pdf");

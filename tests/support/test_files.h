@@ -22,4 +22,12 @@ inline std::string golden(const std::string& name) {
   return readFile(std::string(DMCAL_TEST_DATA) + "/" + name);
 }
 
+#ifdef DMCAL_BINARY
+// True when the program under test carries the sanitizers' run-time, which needs descriptors and
+// memory of its own and cannot run under Valgrind.
+inline bool sanitizerBuild() {
+  return readFile(DMCAL_BINARY).find("__asan_init") != std::string::npos;
+}
+#endif
+
 }  // namespace dmcal::test

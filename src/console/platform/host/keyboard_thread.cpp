@@ -19,7 +19,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t kCtrlZ = 0x1A;
-// Out of the terminal's foreground, or without a wake-up pipe, the thread looks this often.
+// Out of the terminal's foreground, without a wake-up pipe, or after a break, the thread looks
+// this often.
 constexpr int kLook = 100;
 
 int millisecondsUntil(std::optional<Clock::time_point> deadline) {
@@ -120,7 +121,8 @@ void KeyboardThread::takeNotes() {
 
 int KeyboardThread::timeout(bool reading) const {
   int limit = millisecondsUntil(decoder_.deadline());
-  const bool looking = wakePipe_[0] < 0 || (!reading && terminal_.fd >= 0);
+  const bool looking =
+      wakePipe_[0] < 0 || (!reading && terminal_.fd >= 0) || posix::breakRaised();
   if (looking && (limit < 0 || limit > kLook)) limit = kLook;
   return limit;
 }
@@ -131,6 +133,9 @@ void KeyboardThread::run() {
   while (running_) {
     const bool reading = terminal_.fd >= 0 && Terminal::inForeground(terminal_.fd);
     pollfd fds[2] = {{reading ? terminal_.fd : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    // After a break, the program's thread is kicked out of any call it may still be blocked in,
+    // a few times a second until the run has ended.
+    posix::kickProgramThread();
     const int ready = posix::systemCalls().poll(fds, 2, timeout(reading));
     if (ready < 0) {
       if (errno == EINTR) continue;

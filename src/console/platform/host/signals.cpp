@@ -78,6 +78,7 @@ void onBreakSignal(int) {
 void onResize(int) {
   note(SignalNote::resized);
 }
+void onKick(int) {}
 
 // Ctrl+Z: the terminal as the shell had it, then the stop itself, taken here with SIGTSTP let
 // through, so that raise() returns only once the process goes on. A process group without job
@@ -148,6 +149,7 @@ SignalGuard::SignalGuard(SignalNotes& notes, void (*restoreTerminal)(), void (*r
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) ending(sig);
   installBreak(onInterrupt);
   install(SIGWINCH, onResize, SA_RESTART);
+  install(posix::kKickSignal, onKick, 0);
   installStop();
   install(SIGCONT, onContinue, SA_RESTART);
 }
