@@ -170,7 +170,14 @@ TEST(ChirpList, TheHeaderRowTellsTheForm) {
        "",
        2,
        "",
-       "dmcal: --list-format is for --list\n" + tryHelp},
+       "dmcal: --list-format is for --list of channels (not with --decode or --change)\n" +
+           tryHelp},
+      {{"--decode", "--list", "-", "--list-format=chirp"},
+       "",
+       2,
+       "",
+       "dmcal: --list-format is for --list of channels (not with --decode or --change)\n" +
+           tryHelp},
       {{"--list", "-", "--list-format=csv"},
        "",
        2,
