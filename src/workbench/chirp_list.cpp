@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "text/utf8.h"
 #include "workbench/channel_text.h"
 #include "workbench/locale_text.h"
 
@@ -357,56 +356,44 @@ void appendMegahertz(std::string& line, std::string_view number) {
   if (decimals < kWritten) line.append(kWritten - decimals, '0');
 }
 
-// The text itself, or in `scratch` with each byte that is not UTF-8 made U+FFFD: the file is
-// UTF-8 whatever the label was.
-std::string_view validUtf8(std::string_view text, std::string& scratch) {
-  const auto validAt = [text](std::size_t i) {
-    const int length = utf8SequenceLength(static_cast<std::uint8_t>(text[i]));
-    if (length == 1 ||
-        (length > 1 && decodeUtf8(text.substr(i, static_cast<std::size_t>(length))))) {
-      return static_cast<std::size_t>(length);
-    }
-    return std::size_t{0};
-  };
-  std::size_t i = 0;
-  for (std::size_t length; i < text.size() && (length = validAt(i)) > 0;) i += length;
-  if (i == text.size()) return text;
-  scratch.assign(text.substr(0, i));
-  while (i < text.size()) {
-    const std::size_t length = validAt(i);
-    scratch += length > 0 ? text.substr(i, length) : "\xEF\xBF\xBD";
-    i += length > 0 ? length : 1;
-  }
-  return scratch;
+// A field of text: in UTF-8, quoted where it needs it.
+void appendText(std::string& line, std::string_view text, LocaleText& localeText,
+                std::string& scratch) {
+  scratch.clear();
+  localeText.appendUtf8(scratch, text);
+  appendCsvField(line, scratch);
 }
 
 // The columns after Offset: the CHIRP row's own, or a plain channel's.
-void appendCarried(std::string& line, const RowExtras& extras) {
+void appendCarried(std::string& line, const RowExtras& extras, LocaleText& localeText) {
   std::string scratch;
   for (std::size_t i = 0; i < kCarriedColumns; ++i) {
-    appendSeparated(line, extras.source == nullptr ? kColumns[kOffset + 1 + i].fallback
-                                                   : validUtf8(extras.source->carried(i), scratch));
+    if (extras.source == nullptr) {
+      appendSeparated(line, kColumns[kOffset + 1 + i].fallback);
+    } else {
+      appendText(line += ',', extras.source->carried(i), localeText, scratch);
+    }
   }
 }
 
 }  // namespace
 
 void appendChirpRow(std::string& line, const DiodeResult& result, const RowExtras& extras,
-                    long number) {
+                    long number, LocaleText& localeText) {
   line.clear();
+  std::string scratch;
   if (extras.location.empty()) {
     line += std::to_string(number);
   } else {
-    appendCsvField(line, extras.location);
+    appendText(line, extras.location, localeText, scratch);
   }
-  std::string scratch;
-  appendSeparated(line, validUtf8(extras.label, scratch));
+  appendText(line += ',', extras.label, localeText, scratch);
   std::array<char, 64> rxText, txText;
   const std::string_view rx = shortestText(result.rx.heading, rxText);
   appendMegahertz(line, rx);
   if (extras.txOff) {
     line += ",off,0.000000";
-    return appendCarried(line, extras);
+    return appendCarried(line, extras, localeText);
   }
   const std::string_view tx = shortestText(result.tx.heading, txText);
   const auto from = nanoUnits(rx), to = nanoUnits(tx);
@@ -420,7 +407,7 @@ void appendChirpRow(std::string& line, const DiodeResult& result, const RowExtra
     line += ",split";
     appendMegahertz(line, tx);
   }
-  appendCarried(line, extras);
+  appendCarried(line, extras, localeText);
 }
 
 }  // namespace dmcal::workbench
