@@ -8,38 +8,18 @@
 //   bit  3    the labels' character set: UTF-8, or GB18030
 //   bits 4-7  the most bytes one read hands over (1 to 16, times 97), so that lines cross the
 //             reader's buffer at every place
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "chunked_source.h"
 #include "support/json_reader.h"
 #include "workbench/list_run.h"
 
 namespace dmcal::workbench {
 namespace {
-
-class ChunkedSource : public ByteSource {
- public:
-  ChunkedSource(std::string_view bytes, std::size_t chunk) : rest_(bytes), chunk_(chunk) {}
-  long read(char* into, std::size_t size) override {
-    const std::size_t count = std::min({size, chunk_, rest_.size()});
-    std::memcpy(into, rest_.data(), count);
-    rest_.remove_prefix(count);
-    return static_cast<long>(count);
-  }
-
- private:
-  std::string_view rest_;
-  std::size_t chunk_;
-};
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
 
 // What the list holds, counted here without the program's code: the lines, and those that are
 // neither blank nor a comment.

@@ -4,6 +4,8 @@
 # side (hyperfine), lines per second, and dmcal's peak resident memory for that list and for one
 # four times as long. The same channels as a CHIRP CSV file (split, + and - rows) are read too:
 # the same patterns, its time beside the plain list's, and its peak memory.
+# Then every output format over the plain list: lines per second and peak memory each, side by
+# side with bits and mawk (goal: every format within 3x of bits, at most 4 MiB).
 # Usage: scripts/bench_workbench.sh [path/to/dmcal]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -89,4 +91,23 @@ print(f"CHIRP file ({int(sys.argv[9]) / 2**20:.0f} MiB against the plain list's 
       f"{int(sys.argv[8]) / 2**20:.0f} MiB): {c * 1000:.0f} ms, {lines / c / 1e6:.1f} million rows/s, "
       f"{c / d:.2f}x the plain list's time (goal: at most 2x)")
 print(f"CHIRP peak RSS: {int(sys.argv[6]) / 1024:.2f} MiB (1M rows), {int(sys.argv[7]) / 1024:.2f} MiB (4M rows)")
+PY
+
+formats=(bits table csv json jsonl chirp)
+format_args=()
+for f in "${formats[@]}"; do format_args+=(-n "$f" "$binary --list $work/list -q -f $f"); done
+hyperfine -N --warmup 1 --runs 3 --export-json "$work/formats.json" "${format_args[@]}" \
+  -n mawk "mawk -f bench/list_bits.awk $work/list"
+format_rss=()
+for f in "${formats[@]}"; do format_rss+=("$(peak_kib "$binary" --list "$work/list" -q -f "$f")"); done
+python3 - "$work/formats.json" "$lines" "${formats[*]}" "${format_rss[*]}" <<'PY'
+import json, sys
+times = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+lines, formats, rss = int(sys.argv[2]), sys.argv[3].split(), [int(k) for k in sys.argv[4].split()]
+bits, mawk = times["bits"], times["mawk"]
+print(f"{'format':8} {'ms':>7} {'Mlines/s':>9} {'x bits':>7} {'x mawk':>7} {'RSS MiB':>8}")
+for name, kib in zip(formats, rss):
+    t = times[name]
+    print(f"{name:8} {t * 1000:7.0f} {lines / t / 1e6:9.2f} {t / bits:7.2f} {t / mawk:7.2f} {kib / 1024:8.2f}")
+print(f"{'mawk':8} {mawk * 1000:7.0f} {lines / mawk / 1e6:9.2f} {mawk / bits:7.2f} {1:7.2f}")
 PY

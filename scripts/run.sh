@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build pkg-config libncurses-dev nlohmann-json3-dev
+packages=(build-essential cmake ninja-build pkg-config libncurses-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

@@ -21,7 +21,7 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
-  libvterm-dev clang locales valgrind libncurses-dev nlohmann-json3-dev lintian mandoc \
+  libvterm-dev clang locales valgrind libncurses-dev lintian mandoc \
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \
   libxml2-utils
 # The fuzzers' run-time libraries come in a package named for the installed clang's major version.

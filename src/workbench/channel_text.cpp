@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -35,15 +36,48 @@ std::string bitsText(std::uint16_t pattern) {
   return text;
 }
 
-void appendPositions(std::string& text, std::uint16_t bits, char separator) {
-  bool first = true;
-  for (int bit = 15; bit >= 1; --bit) {
-    if (!(bits >> (bit - 1) & 1U)) continue;
-    if (!first) text += separator;
-    first = false;
-    if (bit >= 10) text += '1';
-    text += static_cast<char>('0' + bit % 10);
+namespace {
+
+// The positions of one half of the bits as text, for every value of that half: bits 15 to 9
+// (seven) and bits 8 to 1 (eight), with blanks between the numbers. Every row of a list writes
+// two position lists; a table lookup takes no branch on random bits.
+struct PositionText {
+  char text[24];
+  std::uint8_t length;
+};
+
+template <int kHighest, int kCount>
+constexpr std::array<PositionText, 1U << kCount> positionTable() {
+  std::array<PositionText, 1U << kCount> table{};
+  for (unsigned value = 0; value < table.size(); ++value) {
+    PositionText& entry = table[value];
+    for (int i = kCount - 1; i >= 0; --i) {
+      if (!(value >> i & 1U)) continue;
+      const int bit = kHighest - (kCount - 1 - i);
+      if (entry.length != 0) entry.text[entry.length++] = ' ';
+      if (bit >= 10) entry.text[entry.length++] = '1';
+      entry.text[entry.length++] = static_cast<char>('0' + bit % 10);
+    }
   }
+  return table;
+}
+
+constexpr auto kHighPositions = positionTable<15, 7>();
+constexpr auto kLowPositions = positionTable<8, 8>();
+
+}  // namespace
+
+void appendPositions(std::string& text, std::uint16_t bits, char separator) {
+  const PositionText& high = kHighPositions[bits >> 8 & 0x7FU];
+  const PositionText& low = kLowPositions[bits & 0xFFU];
+  char buffer[sizeof high.text + 1 + sizeof low.text];
+  std::memcpy(buffer, high.text, high.length);
+  std::size_t used = high.length;
+  if (high.length != 0 && low.length != 0) buffer[used++] = ' ';
+  std::memcpy(buffer + used, low.text, low.length);
+  used += low.length;
+  if (separator != ' ') std::replace(buffer, buffer + used, ' ', separator);
+  text.append(buffer, used);
 }
 
 std::uint16_t diodeBits(std::uint16_t pattern) {
@@ -173,7 +207,10 @@ void trimRight(std::string& line) {
 }
 
 void appendCsvField(std::string& line, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A plain loop: find_first_of over a set searches the set once per byte.
+  bool quoted = false;
+  for (char c : field) quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  if (!quoted) {
     line.append(field);
     return;
   }
@@ -200,11 +237,17 @@ void appendJsonPositions(std::string& out, std::uint16_t bits) {
 }
 
 std::string& JsonObject::member(std::string_view key) {
-  if (!first_) out_ += ',';
+  char buffer[kLongestKey + 4];  // ',' '"' KEY '"' ':'
+  assert(key.size() <= kLongestKey);
+  std::size_t used = 0;
+  if (!first_) buffer[used++] = ',';
   first_ = false;
-  out_ += '"';
-  out_ += key;
-  return out_ += "\":";
+  buffer[used++] = '"';
+  std::memcpy(buffer + used, key.data(), key.size());
+  used += key.size();
+  buffer[used++] = '"';
+  buffer[used++] = ':';
+  return out_.append(buffer, used);
 }
 
 }  // namespace dmcal::workbench

@@ -60,6 +60,8 @@ void appendJsonPositions(std::string& out, std::uint16_t bits);
 // and the caller appends the value.
 class JsonObject {
  public:
+  static constexpr std::size_t kLongestKey = 32;
+
   explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
   std::string& member(std::string_view key);
   void end() { out_ += '}'; }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "text/utf8.h"
 #include "workbench/channel_text.h"
 #include "workbench/locale_text.h"
 
@@ -46,7 +45,10 @@ bool CsvRecord::splitQuoted(std::string_view record) {
     const auto start = static_cast<std::uint32_t>(text_.size());
     if (at < record.size() && record[at] == '"') {
       for (++at;; ++at) {
-        if (at == record.size()) return false;
+        if (at == record.size()) {
+          fields_.clear();  // an unfinished record has no fields yet
+          return false;
+        }
         if (record[at] != '"') {
           text_ += record[at];
         } else if (at + 1 < record.size() && record[at + 1] == '"') {
@@ -292,16 +294,18 @@ void ChirpReader::channelOf(ChirpRow& row) {
     const auto from = nanoUnits(frequency), by = nanoUnits(offset);
     if (from && by) {
       tx = nanoText(duplex == "+" ? *from + *by : *from - *by, tx_);
-    } else if (readFrequency(frequency).error == nullptr) {  // a bad RX is channelFrom's to say
-      row.input = {};
-      if (const Reading reading = readFrequency(offset); reading.error != nullptr) {
-        row.input.errors = {named("Offset", offset) + reading.error};
-      } else {
-        row.input.errors = {"Frequency '" + printable(frequency) + "' and " +
-                            named("Offset", offset) +
-                            "+ and - take decimal numbers (146.96 and 0.6)"};
+    } else if (const Reading rx = readFrequency(frequency); rx.error == nullptr) {
+      // A bad RX is channelFrom's to say. An exponent, or a magnitude past 4E9 MHz: worked out
+      // in binary, which is near enough for such frequencies.
+      const Reading by = readFrequency(offset);
+      if (by.error != nullptr) {
+        row.input = {};
+        row.input.errors = {named("Offset", offset) + by.error};
+        return;
       }
-      return;
+      const double sum = duplex == "+" ? double{rx.value} + by.value : double{rx.value} - by.value;
+      const int length = std::snprintf(tx_.data(), tx_.size(), "%.9g", sum);
+      tx = std::string_view(tx_.data(), static_cast<std::size_t>(length));
     }
   } else if (sameName(duplex, "split")) {
     tx = offset;
@@ -332,75 +336,78 @@ void appendSeparated(std::string& line, std::string_view field) {
   appendCsvField(line, field);
 }
 
-// MHz with six decimals, as the software writes them. Whole micro-MHz are exact integers far
-// past any frequency; a huge value goes through printf.
-constexpr double kExactLimit = 1e12;
-
-void appendMegahertz(std::string& line, double megahertz) {
-  char text[64];
-  if (std::fabs(megahertz) < kExactLimit) {
-    const long long micro = std::llround(megahertz * 1e6);
-    const unsigned long long magnitude = static_cast<unsigned long long>(std::llabs(micro));
-    std::snprintf(text, sizeof text, "%s%llu.%06llu", micro < 0 ? "-" : "", magnitude / 1000000,
-                  magnitude % 1000000);
-  } else {
-    std::snprintf(text, sizeof text, "%.6f", megahertz);
-  }
-  line += ',';
-  line += text;
+// Frequencies are written with six decimals at least, as the software writes them, from the
+// shortest text that reads back as the same Single: 146.94 is 146.940000, not the float's
+// 146.940002, and a frequency that needs more decimals keeps them.
+std::string_view shortestText(float megahertz, std::array<char, 64>& text) {
+  const char* end =
+      std::to_chars(text.data(), text.data() + text.size(), megahertz, std::chars_format::fixed)
+          .ptr;
+  return std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
-// The text itself, or in `scratch` with each byte that is not UTF-8 made U+FFFD: the file is
-// UTF-8 whatever the label was.
-std::string_view validUtf8(std::string_view text, std::string& scratch) {
-  const auto validAt = [text](std::size_t i) {
-    const int length = utf8SequenceLength(static_cast<std::uint8_t>(text[i]));
-    if (length == 1 ||
-        (length > 1 && decodeUtf8(text.substr(i, static_cast<std::size_t>(length))))) {
-      return static_cast<std::size_t>(length);
+void appendMegahertz(std::string& line, std::string_view number) {
+  constexpr std::size_t kWritten = 6;
+  line += ',';
+  line += number;
+  const std::size_t point = number.find('.');
+  const std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
+  if (point == std::string_view::npos) line += '.';
+  if (decimals < kWritten) line.append(kWritten - decimals, '0');
+}
+
+// A field of text: in UTF-8, quoted where it needs it.
+void appendText(std::string& line, std::string_view text, LocaleText& localeText,
+                std::string& scratch) {
+  scratch.clear();
+  localeText.appendUtf8(scratch, text);
+  appendCsvField(line, scratch);
+}
+
+// The columns after Offset: the CHIRP row's own, or a plain channel's.
+void appendCarried(std::string& line, const RowExtras& extras, LocaleText& localeText) {
+  std::string scratch;
+  for (std::size_t i = 0; i < kCarriedColumns; ++i) {
+    if (extras.source == nullptr) {
+      appendSeparated(line, kColumns[kOffset + 1 + i].fallback);
+    } else {
+      appendText(line += ',', extras.source->carried(i), localeText, scratch);
     }
-    return std::size_t{0};
-  };
-  std::size_t i = 0;
-  for (std::size_t length; i < text.size() && (length = validAt(i)) > 0;) i += length;
-  if (i == text.size()) return text;
-  scratch.assign(text.substr(0, i));
-  while (i < text.size()) {
-    const std::size_t length = validAt(i);
-    scratch += length > 0 ? text.substr(i, length) : "\xEF\xBF\xBD";
-    i += length > 0 ? length : 1;
   }
-  return scratch;
 }
 
 }  // namespace
 
 void appendChirpRow(std::string& line, const DiodeResult& result, const RowExtras& extras,
-                    long number) {
+                    long number, LocaleText& localeText) {
   line.clear();
+  std::string scratch;
   if (extras.location.empty()) {
     line += std::to_string(number);
   } else {
-    appendCsvField(line, extras.location);
+    appendText(line, extras.location, localeText, scratch);
   }
-  std::string scratch;
-  appendSeparated(line, validUtf8(extras.label, scratch));
-  const double rx = screenValue(result.rx.heading);
+  appendText(line += ',', extras.label, localeText, scratch);
+  std::array<char, 64> rxText, txText;
+  const std::string_view rx = shortestText(result.rx.heading, rxText);
   appendMegahertz(line, rx);
   if (extras.txOff) {
     line += ",off,0.000000";
+    return appendCarried(line, extras, localeText);
+  }
+  const std::string_view tx = shortestText(result.tx.heading, txText);
+  const auto from = nanoUnits(rx), to = nanoUnits(tx);
+  if (from && to) {
+    const std::int64_t difference = *to - *from;
+    line += difference == 0 ? "," : difference > 0 ? ",+" : ",-";
+    std::array<char, 32> offset;
+    appendMegahertz(line, nanoText(difference < 0 ? -difference : difference, offset));
   } else {
-    const double tx = screenValue(result.tx.heading);
-    const bool same = std::fabs(rx) < kExactLimit && std::fabs(tx) < kExactLimit
-                          ? std::llround(rx * 1e6) == std::llround(tx * 1e6)
-                          : rx == tx;
-    line += same ? "," : tx > rx ? ",+" : ",-";
-    appendMegahertz(line, std::fabs(tx - rx));
+    // Past what the decimal arithmetic reaches, a difference could lose TX: split keeps it.
+    line += ",split";
+    appendMegahertz(line, tx);
   }
-  for (std::size_t i = 0; i < kCarriedColumns; ++i) {
-    appendSeparated(line, extras.source == nullptr ? kColumns[kOffset + 1 + i].fallback
-                                                   : validUtf8(extras.source->carried(i), scratch));
-  }
+  appendCarried(line, extras, localeText);
 }
 
 }  // namespace dmcal::workbench

@@ -52,7 +52,10 @@ bool hasDigit(std::string_view text) {
 // A text that can only be a mistake as an argument or a field: no digit, or a byte that no typed
 // line holds.
 bool cannotBeAFrequency(std::string_view text) {
-  return !hasDigit(text) || text.find_first_of(std::string_view("\0\r", 2)) != text.npos;
+  for (char c : text) {
+    if (c == '\0' || c == '\r') return true;
+  }
+  return !hasDigit(text);
 }
 
 // 5 kHz steps (from 0 MHz) in thousandths of a MHz.

@@ -1,6 +1,7 @@
 #include "workbench/streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -130,6 +131,13 @@ void FdSink::send(const char* bytes, std::size_t size) {
   if (size == 0 || error_ != 0) return;
   const posix::IoResult written = posix::writeAll(fd_, bytes, size, kNoBreak);
   if (written.outcome == posix::Outcome::failed) error_ = written.error;
+}
+
+void FdSink::after(FdSink& earlier) {
+  struct stat mine {
+  }, theirs{};
+  if (::fstat(fd_, &mine) != 0 || ::fstat(earlier.fd_, &theirs) != 0) return;
+  if (mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) earlier_ = &earlier;
 }
 
 FdSink::Buffering FdSink::outputBuffering(int fd) {

@@ -108,8 +108,10 @@ class FdSink : public Sink {
   static Buffering outputBuffering(int fd);
 
   // What `earlier` holds is sent before anything this sink writes, so that a message comes after
-  // the rows written before it, however the two streams are joined.
-  void after(FdSink& earlier) { earlier_ = &earlier; }
+  // the rows written before it, when both go to one file (2>&1). Separate files are left alone:
+  // no order between them can be seen, and a flush per message would cost a list with many
+  // warnings its buffering.
+  void after(FdSink& earlier);
 
   void write(std::string_view bytes) override;
   // Sends what is buffered; false once any write has failed.

@@ -8,6 +8,7 @@
 #include "support/json_reader.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
+#include "support/test_locales.h"
 #include "support/workbench_run.h"
 
 namespace dmcal::test {
@@ -70,8 +71,15 @@ TEST(ChirpList, RoundTripGivesThePatternsBack) {
   EXPECT_EQ(chirp.out, std::string(kHeader) + "1,home,145.000000,+,0.600000" + kPlainTail +
                            "2,club,144.010000,+,0.600000" + kPlainTail + "3,,433.500000,,0.000000" +
                            kPlainTail);
-  const ProcessResult back = dmcal({"--list", "-", "-f", "bits"}, chirp.out);
-  EXPECT_EQ(back.out, dmcal({"--list", "-", "-f", "bits"}, plain).out);
+  // Off the raster (a half step included), with more digits than the screen shows, far out of
+  // range, below zero: each comes back with its pattern.
+  const std::string odd =
+      plain + "145.00249 146.9625\n146.0125 146.0075\n1E10 5\n-3 0.0000001\n0.1234567 349\n";
+  const ProcessResult oddChirp = dmcal({"--list", "-", "-f", "chirp"}, odd);
+  EXPECT_NE(oddChirp.out.find("\n4,,145.002490,+,1.960010,"), std::string::npos) << oddChirp.out;
+  const ProcessResult back = dmcal({"--list", "-", "-f", "bits"}, oddChirp.out);
+  EXPECT_EQ(statusOf(back), 0) << back.err;
+  EXPECT_EQ(back.out, dmcal({"--list", "-", "-f", "bits"}, odd).out);
 }
 
 struct RowCase {
@@ -88,9 +96,8 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,a,145,x,0\n", 1, "", "dmcal: -:2: Duplex 'x': not empty, +, -, split or off\n"},
       {"1,a,145,+,\n", 1, "", "dmcal: -:2: Offset '': not a number\n"},
       {"1,a,145,-,\"0,6\"\n", 1, "", "dmcal: -:2: Offset '0,6': not a number\n"},
-      {"1,a,1.45E2,+,0.6\n", 1, "",
-       "dmcal: -:2: Frequency '1.45E2' and Offset '0.6': + and - take decimal numbers (146.96 "
-       "and 0.6)\n"},
+      // An exponent is no decimal text: the sum is worked out in binary, near enough.
+      {"1,a,1.45E2,+,0.6\n", 0, "011000001001000 011100011100000\n", ""},
       {"1,a,,,\n", 1, "", "dmcal: -:2: RX '': not a number\n"},
       {"1,a,145 MHz,+,0.6\n", 1, "", "dmcal: -:2: RX '145 MHz': not a number\n"},
       {"1,a,145,split,1e99\n", 1, "", "dmcal: -:2: TX '1e99': Overflow\n"},
@@ -144,6 +151,12 @@ TEST(ChirpList, TheHeaderRowTellsTheForm) {
        ""},
       {{"--list", "-", "--list-format", "chirp", "-f", "bits"},
        "145 145.6\n146 146.6\n",
+       1,
+       "",
+       "dmcal: -:1: not a channel list's header row: it names no Frequency column\n"},
+      // A header whose quote never closes names no column (it once read fields it had not split).
+      {{"--list", "-", "--list-format=chirp", "-f", "bits"},
+       "Location,\"Frequency,Name\n145,1\n",
        1,
        "",
        "dmcal: -:1: not a channel list's header row: it names no Frequency column\n"},
@@ -246,6 +259,27 @@ TEST(ChirpList, ReadmeExampleRunsAsShown) {
   std::string err = run.err;
   err.replace(err.find(path), path.size(), "memories.csv");
   EXPECT_EQ(run.out + err, shown);
+}
+
+// A CHIRP file is UTF-8 whatever the locale, and so is what -f chirp writes: in a GB18030
+// locale a CHIRP name shows in the table as the locale's characters, and a plain list's label
+// (in the locale's character set) is written in UTF-8.
+TEST(ChirpList, ChirpTextIsUtf8WhateverTheLocale) {
+  const std::string dir = chineseLocaleDir("GB18030");
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
+  const Environment env = {
+      {"LC_ALL", "zh_CN.GB18030"},
+      {"LOCPATH", dir},
+      {"LSAN_OPTIONS", "suppressions=" + std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp"}};
+  const std::string gb = "\xD6\xD0\xCE\xC4", utf8 = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+  const std::string chirpFile = "Location,Name,Frequency\n1," + utf8 + ",145\n";
+  EXPECT_EQ(dmcalIn(env, {"--list", "-", "--no-header"}, chirpFile).out,
+            "145           145           011000001001000 011100010100100   1     " + gb + "\n");
+  EXPECT_EQ(dmcalIn(env, {"--list", "-", "-f", "chirp"}, chirpFile).out,
+            std::string(kHeader) + "1," + utf8 + ",145.000000,,0.000000" + kPlainTail);
+  // A byte that is no GB18030 character becomes U+FFFD.
+  EXPECT_EQ(dmcalIn(env, {"--list", "-", "-f", "chirp"}, "145 145 " + gb + "\xFF\n").out,
+            std::string(kHeader) + "1," + utf8 + "\xEF\xBF\xBD,145.000000,,0.000000" + kPlainTail);
 }
 
 }  // namespace

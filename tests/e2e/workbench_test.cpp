@@ -171,12 +171,28 @@ TEST(Workbench, HelpShowsEveryFormWithAWorkingExample) {
       {"--decode", "011000001001000", "011100011100000"},
       {"--change", "145", "145.6", "145.5", "146.1"},
       {"-f", "csv", "145", "145.6"},
-      {"--", "-5", "145"}};
+      {"--", "-5", "145"},
+      {"--no-header", "-f", "csv", "145", "145.6"},
+      {"-q", "145.601", "145.6"},
+      {"-s", "-f", "bits", "145", "145.6"}};
   for (const auto& example : examples) {
     std::string command = "dmcal";
     for (const std::string& arg : example) command += " " + arg;
     EXPECT_NE(help.find(command), std::string::npos) << command;
     EXPECT_EQ(statusOf(dmcal(example)), 0) << command;
+  }
+  // The list examples read standard input.
+  const std::pair<std::vector<std::string>, std::string> listExamples[] = {
+      {{"--decode", "--list", "-"}, "011000001001000 011100011100000 shack\n"},
+      {{"--change", "--list", "-"}, "145 145.6 145.5 146.1 radio 1\n"},
+      {{"-f", "jsonl", "--list", "-"}, "145 145.6 home\n"}};
+  for (const auto& [example, input] : listExamples) {
+    std::string command = "dmcal";
+    for (const std::string& arg : example) command += " " + arg;
+    EXPECT_NE(help.find(command), std::string::npos) << command;
+    const ProcessResult run = dmcal(example, input);
+    EXPECT_EQ(statusOf(run), 0) << command;
+    EXPECT_NE(run.out, "") << command;
   }
   EXPECT_NE(help.find("dmcal --list bands.txt"), std::string::npos);
   EXPECT_NE(help.find("FILE - is standard input"), std::string::npos);
