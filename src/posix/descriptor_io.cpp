@@ -1,6 +1,10 @@
 #include "posix/descriptor_io.h"
 
 #include <poll.h>
+#include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -83,12 +87,15 @@ IoResult afterWait(Wait wait, std::size_t count) {
 
 // Each call waits first, on the descriptor and the break latch together, and is made only once
 // the descriptor is ready: a break that comes before the call is seen by that wait, and one that
-// comes during it interrupts the call (EINTR) where a signal brought it.
+// comes during it interrupts the call (EINTR) where a signal brought it. A descriptor that never
+// blocks is waited on only after an interruption.
 IoResult readSome(int fd, void* into, std::size_t size, WaitPolicy policy) {
-  for (;;) {
+  for (bool wait = policy.waitFirst;; wait = true) {
     if (policy.breakable && breakRaised()) return {Outcome::broken};
-    const Wait wait = waitFor(fd, POLLIN, policy);
-    if (wait != Wait::ready) return afterWait(wait, 0);
+    if (wait) {
+      const Wait waited = waitFor(fd, POLLIN, policy);
+      if (waited != Wait::ready) return afterWait(waited, 0);
+    }
     const ssize_t n = systemCalls().read(fd, into, size);
     if (n > 0) return {Outcome::done, static_cast<std::size_t>(n)};
     if (n == 0) return {Outcome::end};
@@ -100,19 +107,35 @@ IoResult readSome(int fd, void* into, std::size_t size, WaitPolicy policy) {
 IoResult writeAll(int fd, const void* bytes, std::size_t size, WaitPolicy policy) {
   const auto* next = static_cast<const std::uint8_t*>(bytes);
   std::size_t written = 0;
-  while (written < size) {
-    const Wait wait = waitFor(fd, POLLOUT, policy);
-    if (wait != Wait::ready) return afterWait(wait, written);
+  for (bool wait = policy.waitFirst; written < size;) {
+    if (wait) {
+      const Wait waited = waitFor(fd, POLLOUT, policy);
+      if (waited != Wait::ready) return afterWait(waited, written);
+    }
     const ssize_t n = systemCalls().write(fd, next + written, size - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
+      wait = policy.waitFirst;
       continue;
     }
     if (n == 0) return {Outcome::failed, written, EIO};
     const int error = errno;
     if (error != EINTR && !tryAgain(error)) return {Outcome::failed, written, error};
+    wait = true;
   }
   return {Outcome::done, written};
+}
+
+bool neverBlocks(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return true;
+#ifdef __linux__
+  constexpr unsigned kMemoryDevices = 1;  // null, zero, full, random, urandom, ...
+  return S_ISCHR(info.st_mode) && major(info.st_rdev) == kMemoryDevices;
+#else
+  return false;
+#endif
 }
 
 bool writeIfReady(int fd, const void* bytes, std::size_t size) {

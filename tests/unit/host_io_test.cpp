@@ -206,6 +206,28 @@ TEST(HostIo, AWriteInterruptedByTheBreakStillWritesWhatTheDeviceTakes) {
   EXPECT_EQ(pipe.drain(), kText);
 }
 
+// Files and the memory devices never block, and are called without a wait first; a pipe is
+// waited on. A break still stops an endless read of one that never waits (/dev/zero).
+TEST(HostIo, DescriptorsThatNeverBlockAreCalledAtOnce) {
+  TestPipe pipe;
+  EXPECT_FALSE(posix::neverBlocks(pipe.ends[0]));
+  for (const char* path : {"/dev/null", "/dev/zero", "/dev/full", "/proc/self/exe"}) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    EXPECT_TRUE(posix::neverBlocks(fd)) << path;
+    ::close(fd);
+  }
+  FaultyCalls calls;
+  posix::openBreakLatch();
+  const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  const posix::WaitPolicy atOnce{-1, true, false};
+  char buffer[16];
+  calls.reads = {fails(EINTR)};
+  EXPECT_EQ(posix::readSome(zero, buffer, sizeof buffer, atOnce).count, sizeof buffer);
+  posix::raiseBreak();
+  EXPECT_EQ(posix::readSome(zero, buffer, sizeof buffer, atOnce).outcome, Outcome::broken);
+  ::close(zero);
+}
+
 // The printer: a FIFO whose reader takes nothing is a device that timed out (error 24), and a
 // break ends its wait; the full disk and the vanished reader are its I/O errors.
 TEST(HostIo, PrinterFaults) {
