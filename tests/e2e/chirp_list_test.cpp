@@ -109,6 +109,9 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,\"a\n" + std::string(3000, 'x') + "\n" + std::string(3000, 'x') + "\",145,,\n3,b,145,,\n",
        1, bits145,
        "dmcal: -:2: record longer than 4096 bytes (a quoted field that is never closed?)\n"},
+      // A line too long inside a quoted field ends its record, named by its first line.
+      {"1,\"a\n" + std::string(5000, 'x') + "\n2,b,145,,\n", 1, bits145,
+       "dmcal: -:2: line longer than 4096 bytes\n"},
       // 145 - 145.6 is -0.6 MHz, exactly: below what the bits express.
       {"1,a,145,-,145.6\n", 0, "011000001001000 000000000000000\n",
        "dmcal: -:2: TX '-0.6': outside 0 to 327.675 MHz: the pattern saturates to all 0 and the "
