@@ -171,10 +171,13 @@ void ChangeWriter::write(const DiodeResult& from, const DiodeResult& to, std::st
     case Format::json:
     case Format::jsonl:
       return writeJson(from, to, label);
-    case Format::chirp:
-      // The two channels as rows a programming tool loads, named for where they stand.
-      rows_.write(from, "old");
-      return rows_.write(to, "new");
+    case Format::chirp: {
+      // The two channels as rows a programming tool loads, named for where they stand (after
+      // the line's label).
+      const std::string prefix = label.empty() ? "" : std::string(label) + ' ';
+      rows_.write(from, prefix + "old");
+      return rows_.write(to, prefix + "new");
+    }
     case Format::bits:
       return;  // refused by the options
   }

@@ -34,9 +34,9 @@ constexpr std::size_t kLocationWidth = 6;
 
 }  // namespace
 
-void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText) {
+void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText, bool utf8) {
   const std::size_t start = line.size();
-  localeText.appendShown(line, label);
+  utf8 ? localeText.appendShownFromUtf8(line, label) : localeText.appendShown(line, label);
   bool quoted = false;
   for (std::size_t i = start; i < line.size() && !quoted; ++i) {
     quoted = line[i] == ',' || line[i] == '"';
@@ -95,7 +95,7 @@ void ChannelWriter::write(const DiodeResult& result, const RowExtras& extras) {
       return writeJson(result, extras);
     case Format::chirp:
       line_.clear();
-      appendChirpRow(line_, result, extras, rows_);
+      appendChirpRow(line_, result, extras, rows_, textOf(extras));
       return out_.write(line_ += '\n');
   }
 }
@@ -107,6 +107,10 @@ void ChannelWriter::end() {
 
 LocaleText& ChannelWriter::textOf(const RowExtras& extras) {
   return extras.utf8 ? utf8Text_ : localeText_;
+}
+
+void ChannelWriter::appendShown(std::string& line, std::string_view text, const RowExtras& extras) {
+  extras.utf8 ? localeText_.appendShownFromUtf8(line, text) : localeText_.appendShown(line, text);
 }
 
 void ChannelWriter::writeTableRow(const DiodeResult& result, const RowExtras& extras) {
@@ -129,12 +133,12 @@ void ChannelWriter::writeTableRow(const DiodeResult& result, const RowExtras& ex
   if (layout_.locations) {
     line_ += "   ";
     const std::size_t start = line_.size();
-    textOf(extras).appendShown(line_, extras.location);
+    appendShown(line_, extras.location, extras);
     padTo(line_, start + kLocationWidth);
   }
   if (layout_.labels) {
     if (!layout_.locations) line_ += "   ";
-    textOf(extras).appendShown(line_, extras.label);
+    appendShown(line_, extras.label, extras);
   }
   trimRight(line_);
   out_.write(line_ += '\n');
@@ -166,8 +170,8 @@ void ChannelWriter::writeCsvRow(const DiodeResult& result, const RowExtras& extr
   appendPositions(line_ += ',', diodeBits(result.rx.pattern));
   line_ += ',';
   if (tx) appendPositions(line_, diodeBits(result.tx.pattern));
-  if (layout_.locations) appendCsvLabel(line_ += ',', extras.location, textOf(extras));
-  if (layout_.labels) appendCsvLabel(line_ += ',', extras.label, textOf(extras));
+  if (layout_.locations) appendCsvLabel(line_ += ',', extras.location, localeText_, extras.utf8);
+  if (layout_.labels) appendCsvLabel(line_ += ',', extras.label, localeText_, extras.utf8);
   out_.write(line_ += '\n');
 }
 

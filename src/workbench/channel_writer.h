@@ -88,7 +88,10 @@ class ChannelWriter : public ChannelRows {
   bool failed() const override { return out_.failed(); }
 
  private:
+  // The reader of a row's text for JSON and -f chirp (in UTF-8 both), and the row's text shown
+  // in the locale's character set for the table and CSV.
   LocaleText& textOf(const RowExtras& extras);
+  void appendShown(std::string& line, std::string_view text, const RowExtras& extras);
   void writeTableRow(const DiodeResult& result, const RowExtras& extras);
   void writeBitsRow(const DiodeResult& result, const RowExtras& extras);
   void writeCsvRow(const DiodeResult& result, const RowExtras& extras);
@@ -104,7 +107,9 @@ class ChannelWriter : public ChannelRows {
 };
 
 // A label as a CSV field: shown as in the table, quoted when it holds a comma or a quote.
-void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText);
+// `utf8`: the label is a CHIRP file's, in UTF-8 whatever the locale.
+void appendCsvLabel(std::string& line, std::string_view label, LocaleText& localeText,
+                    bool utf8 = false);
 
 // The pair form's table: the heading and the fifteen rows as the result screen lays them out,
 // then the diode positions of both codes.

@@ -16,6 +16,7 @@
 #include "calc/diode_arithmetic.h"
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::workbench {
 
@@ -117,9 +118,9 @@ class ChirpReader {
 
 // ---- Writing --------------------------------------------------------------------------------
 
-// One row for a channel (without its line end). `number` is the Location when the channel has
-// none of its own.
+// One row for a channel (without its line end), its text in UTF-8 from `localeText`'s
+// character set. `number` is the Location when the channel has none of its own.
 void appendChirpRow(std::string& line, const DiodeResult& result, const RowExtras& extras,
-                    long number);
+                    long number, LocaleText& localeText);
 
 }  // namespace dmcal::workbench

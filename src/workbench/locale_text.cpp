@@ -57,6 +57,7 @@ std::optional<std::pair<std::size_t, char32_t>> utf8Character(std::string_view r
 struct Found {
   std::size_t length = 0;
   bool control = false;
+  std::string_view shown = {};  // the character as shown, when it is not its own bytes
 };
 
 // The shown form, with `find(rest)` the character that starts `rest`. A control character is
@@ -78,7 +79,7 @@ void appendShownWith(std::string& out, std::string_view bytes, Find find) {
       ++i;
     } else if (const Found found = byte < 0x80 ? Found{} : find(bytes.substr(i));
                found.length != 0 && !found.control) {
-      out.append(bytes.substr(i, found.length));
+      out.append(found.shown.empty() ? bytes.substr(i, found.length) : found.shown);
       i += found.length;
     } else {
       const std::size_t end = i + (found.length == 0 ? 1 : found.length);
@@ -94,7 +95,8 @@ void appendShownWith(std::string& out, std::string_view bytes, Find find) {
 LocaleText::LocaleText(TerminalCharset charset)
     : charset_(std::move(charset)),
       fromGb2312_(charset_.codeset, "GB2312"),
-      toUtf8_("UTF-8", charset_.codeset) {}
+      toUtf8_("UTF-8", charset_.codeset),
+      fromUtf8_(charset_.codeset, "UTF-8") {}
 
 std::string LocaleText::fromGb2312(std::string_view gb2312) {
   if (charset_.family == CharsetFamily::gb) return std::string(gb2312);
@@ -144,6 +146,18 @@ void LocaleText::appendShown(std::string& out, std::string_view bytes) {
   });
 }
 
+void LocaleText::appendShownFromUtf8(std::string& out, std::string_view utf8) {
+  appendShownWith(out, utf8, [this](std::string_view rest) {
+    const auto found = utf8Character(rest);
+    if (!found || isC1(found->second) || charset_.family == CharsetFamily::utf8) {
+      return found ? Found{found->first, isC1(found->second)} : Found{};
+    }
+    local_.clear();
+    if (!fromUtf8_.convert(rest.substr(0, found->first), local_)) local_ += '?';  // none there
+    return Found{found->first, false, local_};
+  });
+}
+
 void LocaleText::appendJson(std::string& out, std::string_view bytes) {
   out += '"';
   for (std::size_t i = 0; i < bytes.size();) {
@@ -169,6 +183,16 @@ void LocaleText::appendJson(std::string& out, std::string_view bytes) {
     i += character.length == 0 ? 1 : character.length;
   }
   out += '"';
+}
+
+void LocaleText::appendUtf8(std::string& out, std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    const Character character =
+        byte < 0x80 ? Character{1, 0, bytes.substr(i, 1)} : characterAt(bytes.substr(i));
+    out += character.length == 0 ? std::string_view("\xEF\xBF\xBD") : character.utf8;
+    i += character.length == 0 ? 1 : character.length;
+  }
 }
 
 void appendPrintable(std::string& out, std::string_view bytes) {

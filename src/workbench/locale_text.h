@@ -24,10 +24,17 @@ class LocaleText {
   // backslash doubled, and every control character (C0, DEL, C1) and every byte that is no part
   // of a character written as \xNN.
   void appendShown(std::string& out, std::string_view bytes);
+  // The same for text in UTF-8 (a CHIRP file's), its characters converted to the locale's
+  // character set; one that has no form there shows as "?".
+  void appendShownFromUtf8(std::string& out, std::string_view utf8);
 
   // The same text as a JSON string, quoted: its characters in UTF-8, a quote and a backslash
   // escaped, every control character and every byte that is no part of a character as \u00NN.
   void appendJson(std::string& out, std::string_view bytes);
+
+  // The same text in UTF-8, as a file in UTF-8 keeps it: each character converted, each byte
+  // that is no part of a character as U+FFFD.
+  void appendUtf8(std::string& out, std::string_view bytes);
 
  private:
   // A character of two or more bytes, or of one byte from 80 up, at the start of some text.
@@ -41,7 +48,9 @@ class LocaleText {
   TerminalCharset charset_;
   IconvConverter fromGb2312_;
   IconvConverter toUtf8_;
-  std::string utf8_;  // the UTF-8 form of the last character converted
+  IconvConverter fromUtf8_;
+  std::string utf8_;   // the UTF-8 form of the last character converted
+  std::string local_;  // the locale's form of the last character converted from UTF-8
 };
 
 // Text from data in messages: as LocaleText::appendShown with UTF-8 as the character set.

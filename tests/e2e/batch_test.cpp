@@ -18,10 +18,6 @@ ProcessResult runBatch(std::string input, StdoutMode stdoutMode = StdoutMode::ca
   return runProcess(options);
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The golden file is the result screen as the program is meant to write it, number items
 // included (" 145 ", " 145.6 ", the bit items " 1 " and " 0 ", the bit numbers " 15 " to " 1 ").
 // It is written from that description, not from the program, so it holds the number text to its
@@ -62,7 +58,7 @@ TEST(Batch, OverflowIsReportedForTheStatementThatStoredIt) {
     EXPECT_EQ(run.status, ExitStatus::withCode(1));
     // Statement 24's row, then the report on a line of its own; nothing follows it.
     EXPECT_TRUE(
-        endsWith(maskAddress(run.out), " \r\n \r\n\r\n" + reportLine("Overflow", c.line) + "\r\n"))
+        maskAddress(run.out).ends_with(" \r\n \r\n\r\n" + reportLine("Overflow", c.line) + "\r\n"))
         << run.out;
     EXPECT_EQ(run.err, "");
   }

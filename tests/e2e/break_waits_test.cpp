@@ -35,10 +35,6 @@ using namespace std::chrono_literals;
 constexpr int kRuns = 3;
 const std::string kPrompt = "MHz)\r\n? ";
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::string rejectedLines(int count) {
   std::string lines;
   for (int i = 0; i < count; ++i) lines += "x\r";
@@ -79,7 +75,7 @@ TEST(BreakReachesEveryWait, RedirectedRuns) {
       options.stdoutFd = output.ends[1];
       // A pipe nobody reads is seen full: 64 KiB less what one more write could add.
       options.signalWhen = [&](const std::string& shown) {
-        return c.outputRead ? endsWith(shown, c.seen) || shown.find(c.seen) != std::string::npos
+        return c.outputRead ? shown.ends_with(c.seen) || shown.find(c.seen) != std::string::npos
                             : output.waiting() >= 56 * 1024;
       };
       const ProcessResult result = runProcess(options);
@@ -87,7 +83,7 @@ TEST(BreakReachesEveryWait, RedirectedRuns) {
       EXPECT_EQ(*result.status, ExitStatus::withCode(0));
       EXPECT_EQ(result.err, "");
       if (c.outputRead) {
-        EXPECT_TRUE(endsWith(result.out, "*Break*")) << result.out.substr(0, 200);
+        EXPECT_TRUE(result.out.ends_with("*Break*")) << result.out.substr(0, 200);
       }
     }
   }
@@ -104,7 +100,7 @@ TEST(BreakReachesEveryWait, AnInheritedIgnoreOfTheInterruptStays) {
   options.stdinFd = input.ends[0];
   options.stdoutMode = StdoutMode::pipe;
   options.interruptIgnored = true;
-  options.signalWhen = [](const std::string& shown) { return endsWith(shown, kPrompt); };
+  options.signalWhen = [](const std::string& shown) { return shown.ends_with(kPrompt); };
   options.afterSignal = [&] {
     const std::string lines = "145\r\n145.6\r\n";
     ASSERT_EQ(::write(input.ends[1], lines.data(), lines.size()), ssize_t(lines.size()));

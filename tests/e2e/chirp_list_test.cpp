@@ -8,6 +8,7 @@
 #include "support/json_reader.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
+#include "support/test_locales.h"
 #include "support/workbench_run.h"
 
 namespace dmcal::test {
@@ -169,7 +170,14 @@ TEST(ChirpList, TheHeaderRowTellsTheForm) {
        "",
        2,
        "",
-       "dmcal: --list-format is for --list\n" + tryHelp},
+       "dmcal: --list-format is for --list of channels (not with --decode or --change)\n" +
+           tryHelp},
+      {{"--decode", "--list", "-", "--list-format=chirp"},
+       "",
+       2,
+       "",
+       "dmcal: --list-format is for --list of channels (not with --decode or --change)\n" +
+           tryHelp},
       {{"--list", "-", "--list-format=csv"},
        "",
        2,
@@ -203,6 +211,19 @@ TEST(ChirpList, EveryFormWritesChirpRows) {
        0,
        std::string(kHeader) + "1,old,145.000000,+,0.600000" + kPlainTail +
            "2,new,145.500000,,0.000000" + kPlainTail,
+       ""},
+      // Boards and re-soldering plans in bulk: rows named by each line's label.
+      {{"--decode", "--list", "-", "-f", "chirp"},
+       "011000001001000 011100011100000 home\n",
+       0,
+       std::string(kHeader) + "1,home,145.000000,+,0.600000" + kPlainTail +
+           "2,home,145.005000,+,0.600000" + kPlainTail,
+       ""},
+      {{"--change", "--list", "-", "-f", "chirp"},
+       "145 145.6 145.5 145.5 radio 1\n",
+       0,
+       std::string(kHeader) + "1,radio 1 old,145.000000,+,0.600000" + kPlainTail +
+           "2,radio 1 new,145.500000,,0.000000" + kPlainTail,
        ""},
       // Bytes that are not UTF-8 become U+FFFD; a name with a comma or quote is quoted.
       {{"--list", "-", "-f", "chirp"},
@@ -258,6 +279,27 @@ TEST(ChirpList, ReadmeExampleRunsAsShown) {
   std::string err = run.err;
   err.replace(err.find(path), path.size(), "memories.csv");
   EXPECT_EQ(run.out + err, shown);
+}
+
+// A CHIRP file is UTF-8 whatever the locale, and so is what -f chirp writes: in a GB18030
+// locale a CHIRP name shows in the table as the locale's characters, and a plain list's label
+// (in the locale's character set) is written in UTF-8.
+TEST(ChirpList, ChirpTextIsUtf8WhateverTheLocale) {
+  const std::string dir = chineseLocaleDir("GB18030");
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
+  const Environment env = {
+      {"LC_ALL", "zh_CN.GB18030"},
+      {"LOCPATH", dir},
+      {"LSAN_OPTIONS", "suppressions=" + std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp"}};
+  const std::string gb = "\xD6\xD0\xCE\xC4", utf8 = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+  const std::string chirpFile = "Location,Name,Frequency\n1," + utf8 + ",145\n";
+  EXPECT_EQ(dmcalIn(env, {"--list", "-", "--no-header"}, chirpFile).out,
+            "145           145           011000001001000 011100010100100   1     " + gb + "\n");
+  EXPECT_EQ(dmcalIn(env, {"--list", "-", "-f", "chirp"}, chirpFile).out,
+            std::string(kHeader) + "1," + utf8 + ",145.000000,,0.000000" + kPlainTail);
+  // A byte that is no GB18030 character becomes U+FFFD.
+  EXPECT_EQ(dmcalIn(env, {"--list", "-", "-f", "chirp"}, "145 145 " + gb + "\xFF\n").out,
+            std::string(kHeader) + "1," + utf8 + "\xEF\xBF\xBD,145.000000,,0.000000" + kPlainTail);
 }
 
 }  // namespace

@@ -43,10 +43,6 @@ std::string upToPrompt(const std::string& stream, int n) {
   return stream.substr(0, at);
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // dmcal without a terminal, its standard input and output on pipes that the test holds, as a
 // program that drives it holds them.
 class PipedRun {
@@ -175,7 +171,7 @@ TEST(RedirectedPace, ADriverSeesEachPromptBeforeItAnswers) {
   for (bool nonBlocking : {false, true}) {
     SCOPED_TRACE(nonBlocking ? "non-blocking input" : "blocking input");
     PipedRun run({.stdinNonBlocking = nonBlocking});
-    const auto atPrompt = [](const std::string& out) { return endsWith(out, "? "); };
+    const auto atPrompt = [](const std::string& out) { return out.ends_with("? "); };
     ASSERT_TRUE(run.readUntil(atPrompt)) << run.out();
     EXPECT_EQ(run.out(), upToPrompt(expected, 1));
     run.waitUntilAsleepOrEnded();

@@ -11,6 +11,7 @@
 
 #include "calc/main_program.h"
 #include "console/errors/module_header.h"
+#include "console/input/numeric_input.h"
 #include "console/lifecycle/lifecycle.h"
 #include "console/lineedit/line_editor.h"
 #include "console/runtime.h"
@@ -91,6 +92,14 @@ class ConsoleOf {
 };
 
 using Console = ConsoleOf<>;
+
+// The text of an edited line.
+inline std::string lineText(const EditedLine& line) {
+  return std::string(reinterpret_cast<const char*>(line.text), line.length);
+}
+
+// The input list of one Single number.
+inline constexpr InputItemList kOneSingle = {{0x02, 0x00}, 0x00, {kInputTypeSingle}};
 
 // Runs the line editor until the run ends (a break or an error); the status it ended with.
 inline int editUntilRunEnds() {

@@ -17,6 +17,7 @@
 #include "console/platform/host/printer.h"
 #include "posix/signal_dispositions.h"
 #include "support/console_fixture.h"
+#include "support/event_keys.h"
 #include "support/report_text.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
@@ -24,7 +25,6 @@
 namespace dmcal::test {
 namespace {
 
-constexpr Key kCtrlP = Key::character(0x10);
 struct OverflowCase {
   const char* rx;
   const char* tx;

@@ -5,11 +5,11 @@
 
 #include <optional>
 
+#include "support/event_keys.h"
+
 namespace dmcal::test {
 namespace {
 
-constexpr Key kCtrlP = Key::character(0x10);
-constexpr Key kCtrlS = Key::character(0x13);
 constexpr Key kPauseKey = Key::extended(kPauseKeyScan);
 constexpr Key kIns = Key::extended(scan::ins);
 constexpr Key kLetter = Key::character('a');

@@ -11,13 +11,11 @@
 #include "console/errors/errors.h"
 #include "console/output/console_output.h"
 #include "support/console_fixture.h"
+#include "support/event_keys.h"
 #include "support/report_text.h"
 
 namespace dmcal::test {
 namespace {
-
-constexpr Key kCtrlP = Key::character(0x10);  // printer echo
-constexpr Key kCtrlS = Key::character(0x13);  // pause
 
 void strike(MemoryPlatform& platform, Key key) {
   platform.strike(key, roleOf(key));

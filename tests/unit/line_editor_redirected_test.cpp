@@ -11,10 +11,6 @@
 namespace dmcal::test {
 namespace {
 
-std::string lineText(const EditedLine& line) {
-  return std::string(reinterpret_cast<const char*>(line.text), line.length);
-}
-
 struct RedirectedCase {
   const char* name;
   std::string input;

@@ -193,10 +193,6 @@ TEST(LineEditor, KeysEditTheTextTheCursorAndTheMode) {
   }
 }
 
-std::string lineText(const EditedLine& line) {
-  return std::string(reinterpret_cast<const char*>(line.text), line.length);
-}
-
 // What would pass the 255-byte limit is refused whole, with one bell: a byte, a Right or a Tab
 // at a full line, a Tab whose blanks would not fit, and bytes typed while more keys wait, which
 // go in as one group, accepted or refused whole. End puts the typed burst in, so that the extra
@@ -281,8 +277,6 @@ TEST(LineEditor, TheCursorWrapsAtTheBottomByScrollingTheWindow) {
   EXPECT_EQ(console.platform.screen().cursorRow, 24);
   EXPECT_EQ(console.platform.screen().cursorColumn, 2);
 }
-
-const InputItemList kOneSingle = {{0x02, 0x00}, 0x00, {kInputTypeSingle}};
 
 TEST(LineEditor, A78ByteLineEndingInColumn80LeavesTheRowBelowEmpty) {
   Console console{ConsoleOptions{}};

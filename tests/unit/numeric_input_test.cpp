@@ -12,8 +12,6 @@
 namespace dmcal::test {
 namespace {
 
-constexpr InputItemList kOneSingle = {{0x02, 0x00}, 0x00, {kInputTypeSingle}};
-
 class NumericInputTest : public ::testing::Test, public test::Console {
  protected:
   void start(bool consoleIn = true, bool consoleOut = true) {
