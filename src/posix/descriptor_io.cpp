@@ -30,10 +30,10 @@ int millisecondsLeft(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
-// One poll of `fd` and, while a break could still come, of the latch's pipe.
-int pollOnce(int fd, short events, bool watchBreak, int timeoutMs, bool& ready) {
-  pollfd fds[2] = {{fd, events, 0}, {watchBreak ? breakWakeFd() : -1, POLLIN, 0}};
-  if (watchBreak && breakWakeFd() < 0 && (timeoutMs < 0 || timeoutMs > kLatchLook)) {
+// One poll of `fd` and, while a break could still come, of the latch's pipe (`wakeFd`).
+int pollOnce(int fd, short events, int wakeFd, bool watchBreak, int timeoutMs, bool& ready) {
+  pollfd fds[2] = {{fd, events, 0}, {watchBreak ? wakeFd : -1, POLLIN, 0}};
+  if (watchBreak && wakeFd < 0 && (timeoutMs < 0 || timeoutMs > kLatchLook)) {
     timeoutMs = kLatchLook;
   }
   const int n = systemCalls().poll(fds, 2, timeoutMs);
@@ -44,12 +44,15 @@ int pollOnce(int fd, short events, bool watchBreak, int timeoutMs, bool& ready) 
 }  // namespace
 
 Wait waitFor(int fd, short events, WaitPolicy policy) {
+  // The pipe first, then the look at the flag (in this order, ordered): a break raised after the
+  // look writes to the pipe, which the poll sees.
+  const int wakeFd = policy.breakable ? breakWakeFdForWait() : -1;
   // Most waits find the descriptor ready: one poll, of it and the latch's pipe.
-  if (policy.limitMs < 0 && policy.breakable && !breakRaised() && breakWakeFd() >= 0) {
-    pollfd fds[2] = {{fd, events, 0}, {breakWakeFd(), POLLIN, 0}};
+  if (policy.limitMs < 0 && policy.breakable && !detail::latch.raised.load() && wakeFd >= 0) {
+    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
     if (systemCalls().poll(fds, 2, -1) > 0 && fds[0].revents != 0) return Wait::ready;
   }
-  const bool afterBreak = policy.breakable && breakRaised();
+  const bool afterBreak = policy.breakable && detail::latch.raised.load();
   int limit = policy.limitMs;
   if (afterBreak) limit = limit < 0 ? kWaitAfterBreak : std::min(limit, kWaitAfterBreak);
   // The clock is read only for a wait with a limit: most waits find their descriptor ready.
@@ -59,7 +62,7 @@ Wait waitFor(int fd, short events, WaitPolicy policy) {
     if (policy.breakable && !afterBreak && breakRaised()) return Wait::broken;
     const int timeout = limit < 0 ? -1 : millisecondsLeft(deadline);
     bool ready = false;
-    const int n = pollOnce(fd, events, policy.breakable && !afterBreak, timeout, ready);
+    const int n = pollOnce(fd, events, wakeFd, policy.breakable && !afterBreak, timeout, ready);
     if (ready) return Wait::ready;
     // Anything but an interruption (no memory, a bad descriptor): let the call itself fail.
     if (n < 0 && errno != EINTR) return Wait::ready;

@@ -175,11 +175,12 @@ TEST(HostIo, AWaitEndsOnItsLimitOrABreak) {
     SCOPED_TRACE(latchPipe ? "latch with its pipe" : "pipe2 failed");
     FaultyCalls calls;
     if (!latchPipe) calls.pipes = {fails(EMFILE)};
-    EXPECT_EQ(posix::openBreakLatch(), latchPipe);
+    posix::openBreakLatch();
     TestPipe empty, full;
     full.fill();
     char byte = 0;
     EXPECT_EQ(posix::readSome(empty.ends[0], &byte, 1, {30}).outcome, Outcome::timedOut);
+    EXPECT_EQ(posix::breakWakeFd() >= 0, latchPipe);  // made by the first wait
     EXPECT_EQ(posix::writeAll(full.ends[1], "x", 1, {30}).outcome, Outcome::timedOut);
     std::thread breaker([] { posix::raiseBreak(); });
     EXPECT_EQ(posix::readSome(empty.ends[0], &byte, 1).outcome, Outcome::broken);

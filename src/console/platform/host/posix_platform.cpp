@@ -104,7 +104,6 @@ std::optional<Terminal> screenTerminal(bool stdinTty, bool stdoutTty) {
 }  // namespace
 
 PosixPlatform::BreakLatch::BreakLatch() {
-  // Without its pipe (no descriptors left) the waits look at the latch a few times a second.
   posix::openBreakLatch();
 }
 
