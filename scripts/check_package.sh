@@ -65,8 +65,12 @@ loaded_libraries_declared() {
   done
 }
 
+# Lint-clean at every level, and every line of the page within 80 columns on an 80-column
+# terminal (MANWIDTH=80): the examples included, which no formatter wraps.
 manual_page_clean() {
-  mandoc -T lint -W warning "$root/usr/share/man/man1/dmcal.1.gz"
+  local page=$root/usr/share/man/man1/dmcal.1.gz
+  mandoc -T lint -W all "$page" || return 1
+  mandoc -T utf8 -O width=80 "$page" | sed 's/.\x08//g' | awk 'length($0) > 80 { bad = 1; print "  over 80 columns: " $0 } END { exit bad }'
 }
 
 unpacked_program_starts() {
@@ -78,5 +82,5 @@ unpacked_program_starts() {
 check "lintian finds no error or warning" lintian_clean
 check "the declared C library is the one the programs need" glibc_declared
 check "the libraries loaded by name are declared" loaded_libraries_declared
-check "mandoc -T lint on the manual page" manual_page_clean
+check "the manual page is lint-clean and within 80 columns" manual_page_clean
 check "dmcal runs unpacked from the package" unpacked_program_starts

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "picture/board_content.h"
 #include "workbench/channel_text.h"
@@ -127,9 +128,9 @@ void ListSheet::begin() {
   startPage();
 }
 
-ListSheet::Row ListSheet::rowOf(const workbench::ChannelInput& channel, std::string_view label) {
+ListSheet::Row ListSheet::rowOf(const workbench::ChannelInput& channel, std::string label) {
   const DiodeResult& result = channel.result;
-  return {labels_.utf8(label),
+  return {std::move(label),
           workbench::screenNumber(result.rx.heading),
           workbench::screenNumber(result.tx.heading),
           result.rx.pattern,
@@ -138,9 +139,23 @@ ListSheet::Row ListSheet::rowOf(const workbench::ChannelInput& channel, std::str
 }
 
 void ListSheet::write(const workbench::ChannelInput& channel, std::string_view label) {
+  place(rowOf(channel, labels_.utf8(label)));
+}
+
+void ListSheet::writeRow(const workbench::ChannelInput& channel,
+                         const workbench::RowExtras& extras) {
+  Row row = rowOf(channel, (extras.utf8 ? utf8Labels_ : labels_).utf8(extras.label));
+  if (extras.txOff) {
+    row.tx = "off";
+    row.txOff = true;
+  }
+  place(std::move(row));
+}
+
+void ListSheet::place(Row row) {
   if (format_ != PictureFormat::pdf) {
     if (static_cast<long>(rows_.size()) < imageLimit_) {
-      rows_.push_back(rowOf(channel, label));
+      rows_.push_back(std::move(row));
     } else {
       overflow_ = true;
     }
@@ -151,7 +166,7 @@ void ListSheet::write(const workbench::ChannelInput& channel, std::string_view l
     canvas_->nextPage();
     startPage();
   }
-  drawRow(rowOf(channel, label), rowOnPage_++);
+  drawRow(row, rowOnPage_++);
 }
 
 void ListSheet::end() {
@@ -240,6 +255,7 @@ void ListSheet::drawRow(const Row& row, long index) {
     cairo_rectangle(cr, geometry_.cellLeft(kBits), first.y - kCellRow / 2, kBits * kSheetCell,
                     kCellRow);
     cairo_stroke(cr);
+    if (side == 1 && row.txOff) continue;  // nothing to fit for a channel that never sends
     for (int bit = kBits; bit >= 1; --bit) {
       stamp(sides[side][bit - 1], geometry_.cellCentre(index, side, bit));
     }

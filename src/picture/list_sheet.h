@@ -50,6 +50,9 @@ class ListSheet : public workbench::ChannelRows {
 
   void begin() override;
   void write(const workbench::ChannelInput& channel, std::string_view label) override;
+  // A CHIRP row: its name in UTF-8, and a channel that does not transmit has no TX cells.
+  void writeRow(const workbench::ChannelInput& channel,
+                const workbench::RowExtras& extras) override;
   void end() override;
 
   bool drawn() const { return drawn_; }
@@ -62,9 +65,11 @@ class ListSheet : public workbench::ChannelRows {
     std::string rx, tx;
     std::uint16_t rxPattern, txPattern;
     bool warned;
+    bool txOff = false;
   };
 
-  Row rowOf(const workbench::ChannelInput& channel, std::string_view label);
+  Row rowOf(const workbench::ChannelInput& channel, std::string label);
+  void place(Row row);
   void startPage();
   void endPage();
   void drawRow(const Row& row, long index);
@@ -79,6 +84,7 @@ class ListSheet : public workbench::ChannelRows {
   std::string title_;
   SheetGeometry geometry_;
   LabelText labels_;
+  LabelText utf8Labels_{TerminalCharset{}};  // a CHIRP file's names
   std::unique_ptr<Canvas> canvas_;
   std::unique_ptr<TextPen> pen_;
   // A PDF's diode and open cells, drawn once and placed at each position: the PDF holds each

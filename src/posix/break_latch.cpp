@@ -10,30 +10,40 @@
 namespace dmcal::posix {
 using detail::latch;
 
-bool openBreakLatch() {
+void openBreakLatch() {
   latch.programThread = ::pthread_self();
   latch.kickable.store(true);
-  if (latch.pipe[0] >= 0) return true;
-  if (systemCalls().pipe2(latch.pipe, O_CLOEXEC | O_NONBLOCK) == 0) return true;
-  latch.pipe[0] = latch.pipe[1] = -1;
-  return false;
+}
+
+int breakWakeFdForWait() {
+  if (latch.pipeTried) return latch.readEnd;
+  latch.pipeTried = true;
+  int ends[2];
+  if (systemCalls().pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  latch.readEnd = ends[0];
+  // Published before the caller looks at the flag: a break raised after that look finds the
+  // pipe and wakes the wait.
+  latch.writeEnd.store(ends[1]);
+  return ends[0];
 }
 
 void closeBreakLatch() {
-  for (int& fd : latch.pipe) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+  const int writeEnd = latch.writeEnd.exchange(-1);
+  if (writeEnd >= 0) ::close(writeEnd);
+  if (latch.readEnd >= 0) ::close(latch.readEnd);
+  latch.readEnd = -1;
+  latch.pipeTried = false;
   latch.kickable.store(false);
   latch.raised.store(false);
 }
 
 void raiseBreak() {
   if (latch.raised.exchange(true)) return;
-  if (latch.pipe[1] < 0) return;
+  const int writeEnd = latch.writeEnd.load();
+  if (writeEnd < 0) return;
   const int saved = errno;
   const char byte = 'B';
-  [[maybe_unused]] const ssize_t n = systemCalls().write(latch.pipe[1], &byte, 1);
+  [[maybe_unused]] const ssize_t n = systemCalls().write(writeEnd, &byte, 1);
   errno = saved;
 }
 

@@ -11,26 +11,30 @@
 namespace dmcal::posix {
 
 namespace detail {
-// Reached from signal handlers, so kept in static storage: the pipe is set before any handler is
-// in and stays until the run's end; the flag is a lock-free atomic. Every wait looks at it, so it
-// is read inline.
+// Reached from signal handlers, so kept in static storage; the flag and the pipe's write end are
+// lock-free atomics. Every wait looks at it, so it is read inline. The pipe is made by the first
+// wait that needs it: a run whose descriptors never block never makes one.
 struct Latch {
   std::atomic<bool> raised{false};
-  int pipe[2] = {-1, -1};
+  std::atomic<int> writeEnd{-1};
+  int readEnd = -1;
+  bool pipeTried = false;
   pthread_t programThread{};
   std::atomic<bool> kickable{false};  // programThread is set: the latch is open
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "raised from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "read by a signal handler");
 inline Latch latch;
 }  // namespace detail
 
-// Opens the latch's wake-up pipe; called once at start-up on the program's thread, before any
-// handler can raise it.
-// Where no pipe can be had (no descriptors left) the waits look at the latch a few times a second
-// instead. Returns false in that case.
-bool openBreakLatch();
-// Closes the pipe and lowers the latch (the end of a run; tests start each run afresh).
+// Opens the latch on the program's thread at start-up, before any handler can raise it.
+void openBreakLatch();
+// Closes its pipe and lowers it (the end of a run; tests start each run afresh).
 void closeBreakLatch();
+// The read end of the latch's pipe for a wait of the program's thread, made on first use; -1
+// where no pipe can be had (no descriptors left): the waits then look at the latch a few times a
+// second instead.
+int breakWakeFdForWait();
 
 // Async-signal-safe.
 void raiseBreak();
@@ -45,9 +49,9 @@ inline constexpr int kKickSignal = SIGURG;
 // terminal whose output was then stopped). Sent again and again, it cannot be missed.
 void kickProgramThread();
 
-// The pipe's read end, readable once the latch is raised; -1 without a pipe.
+// The pipe's read end, readable once the latch is raised; -1 while there is no pipe.
 inline int breakWakeFd() {
-  return detail::latch.pipe[0];
+  return detail::latch.readEnd;
 }
 
 }  // namespace dmcal::posix

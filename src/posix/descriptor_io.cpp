@@ -1,6 +1,10 @@
 #include "posix/descriptor_io.h"
 
 #include <poll.h>
+#include <sys/stat.h>
+#ifdef __linux__
+#include <sys/sysmacros.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -26,10 +30,10 @@ int millisecondsLeft(Clock::time_point deadline) {
   return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
-// One poll of `fd` and, while a break could still come, of the latch's pipe.
-int pollOnce(int fd, short events, bool watchBreak, int timeoutMs, bool& ready) {
-  pollfd fds[2] = {{fd, events, 0}, {watchBreak ? breakWakeFd() : -1, POLLIN, 0}};
-  if (watchBreak && breakWakeFd() < 0 && (timeoutMs < 0 || timeoutMs > kLatchLook)) {
+// One poll of `fd` and, while a break could still come, of the latch's pipe (`wakeFd`).
+int pollOnce(int fd, short events, int wakeFd, bool watchBreak, int timeoutMs, bool& ready) {
+  pollfd fds[2] = {{fd, events, 0}, {watchBreak ? wakeFd : -1, POLLIN, 0}};
+  if (watchBreak && wakeFd < 0 && (timeoutMs < 0 || timeoutMs > kLatchLook)) {
     timeoutMs = kLatchLook;
   }
   const int n = systemCalls().poll(fds, 2, timeoutMs);
@@ -40,12 +44,15 @@ int pollOnce(int fd, short events, bool watchBreak, int timeoutMs, bool& ready) 
 }  // namespace
 
 Wait waitFor(int fd, short events, WaitPolicy policy) {
+  // The pipe first, then the look at the flag (in this order, ordered): a break raised after the
+  // look writes to the pipe, which the poll sees.
+  const int wakeFd = policy.breakable ? breakWakeFdForWait() : -1;
   // Most waits find the descriptor ready: one poll, of it and the latch's pipe.
-  if (policy.limitMs < 0 && policy.breakable && !breakRaised() && breakWakeFd() >= 0) {
-    pollfd fds[2] = {{fd, events, 0}, {breakWakeFd(), POLLIN, 0}};
+  if (policy.limitMs < 0 && policy.breakable && !detail::latch.raised.load() && wakeFd >= 0) {
+    pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
     if (systemCalls().poll(fds, 2, -1) > 0 && fds[0].revents != 0) return Wait::ready;
   }
-  const bool afterBreak = policy.breakable && breakRaised();
+  const bool afterBreak = policy.breakable && detail::latch.raised.load();
   int limit = policy.limitMs;
   if (afterBreak) limit = limit < 0 ? kWaitAfterBreak : std::min(limit, kWaitAfterBreak);
   // The clock is read only for a wait with a limit: most waits find their descriptor ready.
@@ -55,7 +62,7 @@ Wait waitFor(int fd, short events, WaitPolicy policy) {
     if (policy.breakable && !afterBreak && breakRaised()) return Wait::broken;
     const int timeout = limit < 0 ? -1 : millisecondsLeft(deadline);
     bool ready = false;
-    const int n = pollOnce(fd, events, policy.breakable && !afterBreak, timeout, ready);
+    const int n = pollOnce(fd, events, wakeFd, policy.breakable && !afterBreak, timeout, ready);
     if (ready) return Wait::ready;
     // Anything but an interruption (no memory, a bad descriptor): let the call itself fail.
     if (n < 0 && errno != EINTR) return Wait::ready;
@@ -83,12 +90,15 @@ IoResult afterWait(Wait wait, std::size_t count) {
 
 // Each call waits first, on the descriptor and the break latch together, and is made only once
 // the descriptor is ready: a break that comes before the call is seen by that wait, and one that
-// comes during it interrupts the call (EINTR) where a signal brought it.
+// comes during it interrupts the call (EINTR) where a signal brought it. A descriptor that never
+// blocks is waited on only after an interruption.
 IoResult readSome(int fd, void* into, std::size_t size, WaitPolicy policy) {
-  for (;;) {
+  for (bool wait = policy.waitFirst;; wait = true) {
     if (policy.breakable && breakRaised()) return {Outcome::broken};
-    const Wait wait = waitFor(fd, POLLIN, policy);
-    if (wait != Wait::ready) return afterWait(wait, 0);
+    if (wait) {
+      const Wait waited = waitFor(fd, POLLIN, policy);
+      if (waited != Wait::ready) return afterWait(waited, 0);
+    }
     const ssize_t n = systemCalls().read(fd, into, size);
     if (n > 0) return {Outcome::done, static_cast<std::size_t>(n)};
     if (n == 0) return {Outcome::end};
@@ -100,19 +110,35 @@ IoResult readSome(int fd, void* into, std::size_t size, WaitPolicy policy) {
 IoResult writeAll(int fd, const void* bytes, std::size_t size, WaitPolicy policy) {
   const auto* next = static_cast<const std::uint8_t*>(bytes);
   std::size_t written = 0;
-  while (written < size) {
-    const Wait wait = waitFor(fd, POLLOUT, policy);
-    if (wait != Wait::ready) return afterWait(wait, written);
+  for (bool wait = policy.waitFirst; written < size;) {
+    if (wait) {
+      const Wait waited = waitFor(fd, POLLOUT, policy);
+      if (waited != Wait::ready) return afterWait(waited, written);
+    }
     const ssize_t n = systemCalls().write(fd, next + written, size - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
+      wait = policy.waitFirst;
       continue;
     }
     if (n == 0) return {Outcome::failed, written, EIO};
     const int error = errno;
     if (error != EINTR && !tryAgain(error)) return {Outcome::failed, written, error};
+    wait = true;
   }
   return {Outcome::done, written};
+}
+
+bool neverBlocks(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return true;
+#ifdef __linux__
+  constexpr unsigned kMemoryDevices = 1;  // null, zero, full, random, urandom, ...
+  return S_ISCHR(info.st_mode) && major(info.st_rdev) == kMemoryDevices;
+#else
+  return false;
+#endif
 }
 
 bool writeIfReady(int fd, const void* bytes, std::size_t size) {

@@ -30,7 +30,13 @@ struct IoResult {
 struct WaitPolicy {
   int limitMs = -1;       // the longest one wait may take; -1: no limit
   bool breakable = true;  // false: a break does not end the waits (the keyboard's own reads)
+  bool waitFirst = true;  // false: the descriptor never blocks (neverBlocks): call at once
 };
+
+// A descriptor whose reads and writes never wait: a regular file, a block device, and on Linux
+// the memory devices (/dev/null, /dev/zero, /dev/full). Looked up once by the caller, so that a
+// batch run pays no wait before each of its calls.
+bool neverBlocks(int fd);
 
 inline constexpr int kWaitAfterBreak = 200;  // milliseconds
 

@@ -15,31 +15,31 @@ struct Found {
 };
 Found found;
 
-bool keepFirst(int sig) {
-  if (sig <= 0 || sig >= NSIG) return false;
-  if (!found.taken[sig]) {
-    if (systemCalls().sigaction(sig, nullptr, &found.previous[sig]) != 0) return false;
-    found.taken[sig] = true;
-  }
-  return true;
-}
-
 }  // namespace
 
+// The first disposition is kept by the same call that sets the new one.
 bool setDisposition(int sig, SignalHandler handler, int flags, int alsoHeld) {
-  if (!keepFirst(sig)) return false;
+  if (sig <= 0 || sig >= NSIG) return false;
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   if (alsoHeld != 0) sigaddset(&action.sa_mask, alsoHeld);
-  return systemCalls().sigaction(sig, &action, nullptr) == 0;
+  const bool first = !found.taken[sig];
+  if (systemCalls().sigaction(sig, &action, first ? &found.previous[sig] : nullptr) != 0) {
+    return false;
+  }
+  found.taken[sig] = true;
+  return true;
 }
 
 bool ignoredAtStart(int sig) {
-  if (sig > 0 && sig < NSIG && found.taken[sig]) return found.previous[sig].sa_handler == SIG_IGN;
-  struct sigaction current {};
-  return systemCalls().sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  if (sig <= 0 || sig >= NSIG) return false;
+  if (!found.taken[sig]) {
+    if (systemCalls().sigaction(sig, nullptr, &found.previous[sig]) != 0) return false;
+    found.taken[sig] = true;
+  }
+  return found.previous[sig].sa_handler == SIG_IGN;
 }
 
 void resetToDefault(int sig) {

@@ -46,7 +46,7 @@ struct PositionText {
   std::uint8_t length;
 };
 
-template <int kHighest, int kCount>
+template <int kHighest, int kCount, char kSeparator>
 constexpr std::array<PositionText, 1U << kCount> positionTable() {
   std::array<PositionText, 1U << kCount> table{};
   for (unsigned value = 0; value < table.size(); ++value) {
@@ -54,7 +54,7 @@ constexpr std::array<PositionText, 1U << kCount> positionTable() {
     for (int i = kCount - 1; i >= 0; --i) {
       if (!(value >> i & 1U)) continue;
       const int bit = kHighest - (kCount - 1 - i);
-      if (entry.length != 0) entry.text[entry.length++] = ' ';
+      if (entry.length != 0) entry.text[entry.length++] = kSeparator;
       if (bit >= 10) entry.text[entry.length++] = '1';
       entry.text[entry.length++] = static_cast<char>('0' + bit % 10);
     }
@@ -62,22 +62,29 @@ constexpr std::array<PositionText, 1U << kCount> positionTable() {
   return table;
 }
 
-constexpr auto kHighPositions = positionTable<15, 7>();
-constexpr auto kLowPositions = positionTable<8, 8>();
+template <char kSeparator>
+void appendPositionsWith(std::string& text, std::uint16_t bits) {
+  static constexpr auto kHigh = positionTable<15, 7, kSeparator>();
+  static constexpr auto kLow = positionTable<8, 8, kSeparator>();
+  const PositionText& high = kHigh[bits >> 8 & 0x7FU];
+  const PositionText& low = kLow[bits & 0xFFU];
+  // Both halves and the separator between them are copied whole (the unused bytes too) and the
+  // length set after: fixed-size copies the compiler makes a few moves.
+  char buffer[2 * sizeof high.text + 1];
+  std::memcpy(buffer, high.text, sizeof high.text);
+  std::size_t used = high.length;
+  buffer[used] = kSeparator;
+  used += high.length != 0 && low.length != 0;
+  std::memcpy(buffer + used, low.text, sizeof low.text);
+  text.append(buffer, used + low.length);
+}
 
 }  // namespace
 
 void appendPositions(std::string& text, std::uint16_t bits, char separator) {
-  const PositionText& high = kHighPositions[bits >> 8 & 0x7FU];
-  const PositionText& low = kLowPositions[bits & 0xFFU];
-  char buffer[sizeof high.text + 1 + sizeof low.text];
-  std::memcpy(buffer, high.text, high.length);
-  std::size_t used = high.length;
-  if (high.length != 0 && low.length != 0) buffer[used++] = ' ';
-  std::memcpy(buffer + used, low.text, low.length);
-  used += low.length;
-  if (separator != ' ') std::replace(buffer, buffer + used, ' ', separator);
-  text.append(buffer, used);
+  if (separator == ',') return appendPositionsWith<','>(text, bits);
+  assert(separator == ' ');
+  appendPositionsWith<' '>(text, bits);
 }
 
 std::uint16_t diodeBits(std::uint16_t pattern) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "workbench/channel_text.h"
+#include "workbench/decimal_megahertz.h"
 #include "workbench/locale_text.h"
 
 namespace dmcal::workbench {
@@ -171,64 +172,9 @@ bool isChirpHeaderLine(std::string_view line) {
   return header.has(kLocation) && header.has(kFrequency);
 }
 
-// ---- Offsets --------------------------------------------------------------------------------
+// ---- Messages -------------------------------------------------------------------------------
 
 namespace {
-
-// Frequency plus or minus Offset is worked out on the decimal texts, so that the TX frequency is
-// the one a user would have typed (146.96 - 0.6 is 146.36, not a float's neighbour of it).
-// Nine decimals in MHz reach millihertz.
-constexpr int kDecimals = 9;
-
-constexpr std::int64_t kMaxWhole = 4'000'000'000;  // MHz: a sum of two stays within 2^63 units
-constexpr std::array<std::int64_t, kDecimals + 1> kPowersOfTen = {
-    1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
-
-// A decimal number (sign, digits, a point, digits) as a whole number of 10^-9 MHz; nothing for
-// any other text, more than nine nonzero decimals, or a magnitude of 4E9 MHz or more (so that
-// a sum of two cannot overflow).
-std::optional<std::int64_t> nanoUnits(std::string_view text) {
-  text = trimmed(text);
-  const bool negative = text.starts_with('-');
-  if (negative || text.starts_with('+')) text.remove_prefix(1);
-  const std::size_t point = std::min(text.find('.'), text.size());
-  const std::string_view whole = text.substr(0, point);
-  std::string_view decimals = text.substr(std::min(point + 1, text.size()));
-  while (decimals.size() > kDecimals && decimals.back() == '0') decimals.remove_suffix(1);
-  if ((whole.empty() && decimals.empty()) || decimals.size() > kDecimals) return std::nullopt;
-  std::int64_t value = 0;  // the value is bounded, not the digits, so that leading zeros pass
-  for (const char c : whole) {
-    if (c < '0' || c > '9' || value > kMaxWhole / 10) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > kMaxWhole) return std::nullopt;
-  std::int64_t fraction = 0;
-  for (const char c : decimals) {
-    if (c < '0' || c > '9') return std::nullopt;
-    fraction = fraction * 10 + (c - '0');
-  }
-  fraction *= kPowersOfTen[kDecimals - decimals.size()];
-  value = value * kPowersOfTen[kDecimals] + fraction;
-  return negative ? -value : value;
-}
-
-// The shortest text of a number of 10^-9 MHz: "146.36", "-0.5".
-std::string_view nanoText(std::int64_t units, std::array<char, 32>& text) {
-  const std::uint64_t magnitude =
-      units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
-  char* end = text.data();
-  if (units < 0) *end++ = '-';
-  end = std::to_chars(end, text.data() + text.size(), magnitude / 1'000'000'000U).ptr;
-  std::uint64_t fraction = magnitude % 1'000'000'000U;
-  if (fraction != 0) {
-    *end++ = '.';
-    for (std::uint64_t digit = 100'000'000U; fraction != 0; digit /= 10) {
-      *end++ = static_cast<char>('0' + fraction / digit);
-      fraction %= digit;
-    }
-  }
-  return std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
-}
 
 // "Offset '0,6': ", the start of a message about a field.
 std::string named(std::string_view column, std::string_view text) {
@@ -291,9 +237,9 @@ void ChirpReader::channelOf(ChirpRow& row) {
   const std::string_view duplex = trimmed(column(kDuplex));
   std::string_view tx = frequency;  // simplex
   if (duplex == "+" || duplex == "-") {
-    const auto from = nanoUnits(frequency), by = nanoUnits(offset);
+    const auto from = nanoMegahertz(frequency), by = nanoMegahertz(offset);
     if (from && by) {
-      tx = nanoText(duplex == "+" ? *from + *by : *from - *by, tx_);
+      tx = nanoMegahertzText(duplex == "+" ? *from + *by : *from - *by, tx_);
     } else if (const Reading rx = readFrequency(frequency); rx.error == nullptr) {
       // A bad RX is channelFrom's to say. An exponent, or a magnitude past 4E9 MHz: worked out
       // in binary, which is near enough for such frequencies.
@@ -396,12 +342,12 @@ void appendChirpRow(std::string& line, const DiodeResult& result, const RowExtra
     return appendCarried(line, extras, localeText);
   }
   const std::string_view tx = shortestText(result.tx.heading, txText);
-  const auto from = nanoUnits(rx), to = nanoUnits(tx);
+  const auto from = nanoMegahertz(rx), to = nanoMegahertz(tx);
   if (from && to) {
     const std::int64_t difference = *to - *from;
     line += difference == 0 ? "," : difference > 0 ? ",+" : ",-";
     std::array<char, 32> offset;
-    appendMegahertz(line, nanoText(difference < 0 ? -difference : difference, offset));
+    appendMegahertz(line, nanoMegahertzText(difference < 0 ? -difference : difference, offset));
   } else {
     // Past what the decimal arithmetic reaches, a difference could lose TX: split keeps it.
     line += ",split";

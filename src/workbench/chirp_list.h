@@ -101,6 +101,8 @@ class ChirpReader {
   bool take(std::string_view line, ChirpRow& row);
   // The list ended inside a quoted field.
   bool unfinished() const { return !pending_.empty(); }
+  // Drops the record that was going on (its next line cannot be read).
+  void abandon() { pending_.clear(); }
   // The last row's value of the column after Offset numbered `carried` (0: Tone), or the plain
   // channel's value where the file has no such column or left it empty.
   std::string_view carried(std::size_t carried) const;

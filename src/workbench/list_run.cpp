@@ -133,7 +133,11 @@ class ListRun {
     if (refused_) return;
     if (line.tooLong) {
       if (!chirp_ && (line.lead == 0 || line.lead == '#')) return;  // blank or comment
-      return bad(number, {"line longer than " + std::to_string(LineReader::kMaxLine) + " bytes"});
+      // A record that was going on over lines ends with the line that is too long.
+      const bool inRecord = chirp_ && chirp_->unfinished();
+      if (inRecord) chirp_->abandon();
+      return bad(inRecord ? recordLine_ : number,
+                 {"line longer than " + std::to_string(LineReader::kMaxLine) + " bytes"});
     }
     if (chirp_) return takeRow(number, line.text);
     std::string_view rest = line.text;

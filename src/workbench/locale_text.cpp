@@ -19,6 +19,17 @@ bool isC1(char32_t code) {
   return code >= 0x80 && code <= 0x9F;
 }
 
+// The bytes at the start of `bytes` that every form keeps as they are: printable ASCII other than
+// `a` and `b`. A label is most often all of them, and is appended in one piece.
+std::size_t plainRun(std::string_view bytes, char a, char b) {
+  std::size_t n = 0;
+  while (n < bytes.size() && isPrintableAscii(static_cast<std::uint8_t>(bytes[n])) &&
+         bytes[n] != a && bytes[n] != b) {
+    ++n;
+  }
+  return n;
+}
+
 void appendHexEscape(std::string& out, std::uint8_t byte) {
   out += "\\x";
   out += kHex[byte >> 4];
@@ -54,6 +65,11 @@ struct Found {
 template <typename Find>
 void appendShownWith(std::string& out, std::string_view bytes, Find find) {
   for (std::size_t i = 0; i < bytes.size();) {
+    if (const std::size_t run = plainRun(bytes.substr(i), '\\', '\\'); run != 0) {
+      out.append(bytes.substr(i, run));
+      i += run;
+      continue;
+    }
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     if (byte == '\\') {
       out += "\\\\";
@@ -145,6 +161,11 @@ void LocaleText::appendShownFromUtf8(std::string& out, std::string_view utf8) {
 void LocaleText::appendJson(std::string& out, std::string_view bytes) {
   out += '"';
   for (std::size_t i = 0; i < bytes.size();) {
+    if (const std::size_t run = plainRun(bytes.substr(i), '"', '\\'); run != 0) {
+      out.append(bytes.substr(i, run));
+      i += run;
+      continue;
+    }
     const auto byte = static_cast<std::uint8_t>(bytes[i]);
     const Character character = byte < 0x80 ? Character{} : characterAt(bytes.substr(i));
     if (byte == '"' || byte == '\\') {

@@ -147,7 +147,7 @@ std::string shapeError(const Request& request, int forms) {
   if (forms > 1) return "--decode and --change are separate forms; give one";
   if (request.listFormat != ListFormat::guess &&
       (request.form != Form::pair || !request.listFile)) {
-    return "--list-format is for --list";
+    return "--list-format is for --list of channels (not with --decode or --change)";
   }
   if (request.operands.size() != shapeOf(request).operands) return shapeOf(request).usage;
   if (request.format == Format::bits && request.form != Form::pair) {

@@ -109,6 +109,9 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,\"a\n" + std::string(3000, 'x') + "\n" + std::string(3000, 'x') + "\",145,,\n3,b,145,,\n",
        1, bits145,
        "dmcal: -:2: record longer than 4096 bytes (a quoted field that is never closed?)\n"},
+      // A line too long inside a quoted field ends its record, named by its first line.
+      {"1,\"a\n" + std::string(5000, 'x') + "\n2,b,145,,\n", 1, bits145,
+       "dmcal: -:2: line longer than 4096 bytes\n"},
       // 145 - 145.6 is -0.6 MHz, exactly: below what the bits express.
       {"1,a,145,-,145.6\n", 0, "011000001001000 000000000000000\n",
        "dmcal: -:2: TX '-0.6': outside 0 to 327.675 MHz: the pattern saturates to all 0 and the "
@@ -170,7 +173,14 @@ TEST(ChirpList, TheHeaderRowTellsTheForm) {
        "",
        2,
        "",
-       "dmcal: --list-format is for --list\n" + tryHelp},
+       "dmcal: --list-format is for --list of channels (not with --decode or --change)\n" +
+           tryHelp},
+      {{"--decode", "--list", "-", "--list-format=chirp"},
+       "",
+       2,
+       "",
+       "dmcal: --list-format is for --list of channels (not with --decode or --change)\n" +
+           tryHelp},
       {{"--list", "-", "--list-format=csv"},
        "",
        2,
@@ -204,6 +214,19 @@ TEST(ChirpList, EveryFormWritesChirpRows) {
        0,
        std::string(kHeader) + "1,old,145.000000,+,0.600000" + kPlainTail +
            "2,new,145.500000,,0.000000" + kPlainTail,
+       ""},
+      // Boards and re-soldering plans in bulk: rows named by each line's label.
+      {{"--decode", "--list", "-", "-f", "chirp"},
+       "011000001001000 011100011100000 home\n",
+       0,
+       std::string(kHeader) + "1,home,145.000000,+,0.600000" + kPlainTail +
+           "2,home,145.005000,+,0.600000" + kPlainTail,
+       ""},
+      {{"--change", "--list", "-", "-f", "chirp"},
+       "145 145.6 145.5 145.5 radio 1\n",
+       0,
+       std::string(kHeader) + "1,radio 1 old,145.000000,+,0.600000" + kPlainTail +
+           "2,radio 1 new,145.500000,,0.000000" + kPlainTail,
        ""},
       // Bytes that are not UTF-8 become U+FFFD; a name with a comma or quote is quoted.
       {{"--list", "-", "-f", "chirp"},

@@ -189,9 +189,11 @@ TEST_P(TerminalSizes, RunCompletesLaidOutForTheSizeAndDrawnInsideIt) {
   options.columns = size.columns;
   PtySession run(options);
   std::string error;
-  // The line editor waits for the first line once a present shows the cursor.
+  // The line editor waits for the first line once a present shows the cursor. A record still
+  // being appended may be read torn here; only the dump read after the run must be whole.
   auto editorWaits = [&](const PtySession&) {
-    const std::vector<GridRecord> records = readGridDump(grid, error);
+    std::string torn;
+    const std::vector<GridRecord> records = readGridDump(grid, torn);
     return !records.empty() && records.back().cursorShape == 1;
   };
   ASSERT_TRUE(run.waitFor(editorWaits));

@@ -153,6 +153,26 @@ TEST(ListSheet, LabelsInTheLocalesCharacterSet) {
   }
 }
 
+// A CHIRP file's channel that does not transmit (Duplex off) has no TX cells to fit: it once
+// showed the fifteen diodes of TX 0 MHz.
+TEST(ListSheet, AChirpChannelThatDoesNotTransmitHasNoTxCells) {
+  ScratchDirectory folder;
+  const std::string png = folder.file("chirp.png");
+  const std::string list =
+      "Location,Name,Frequency,Duplex,Offset\n1,Rptr,146.94,-,0.6\n2,NOAA,162.55,off,0\n";
+  ASSERT_EQ(statusOf(dmcal({"--list", "-", "-f", "png", "-o", png}, list)), 0);
+  const std::vector<std::string> patterns = patternsOf("146.94 146.34\n162.55 0\n");
+  const auto at = picture::SheetGeometry::image(2);
+  BoardImage image = BoardImage::fromPng(png);
+  ASSERT_TRUE(image.valid());
+  constexpr double kCells = picture::SheetGeometry::kCellScale, kScale = 96.0 / 72;
+  EXPECT_EQ(image.states(sheetSide(at, 0, 1), kScale, kCells, false),
+            diodeLetters(patterns[0].substr(16)));
+  EXPECT_EQ(image.states(sheetSide(at, 1, 0), kScale, kCells, false),
+            diodeLetters(patterns[1].substr(0, 15)));
+  EXPECT_EQ(image.states(sheetSide(at, 1, 1), kScale, kCells, false), std::string(15, 'o'));
+}
+
 // An image is drawn whole in memory, up to 32 million pixels: a list that needs more is refused
 // (and no file is left), while a PDF takes any number.
 TEST(ListSheet, AListTooLongForOneImageIsRefused) {

@@ -13,7 +13,9 @@ namespace dmcal::test {
 
 struct TestPipe {
   int ends[2] = {-1, -1};
-  TestPipe() { ::pipe2(ends, O_CLOEXEC); }
+  TestPipe() {
+    if (::pipe2(ends, O_CLOEXEC) != 0) ends[0] = ends[1] = -1;
+  }
   ~TestPipe() {
     for (int fd : ends) {
       if (fd >= 0) ::close(fd);

@@ -175,11 +175,12 @@ TEST(HostIo, AWaitEndsOnItsLimitOrABreak) {
     SCOPED_TRACE(latchPipe ? "latch with its pipe" : "pipe2 failed");
     FaultyCalls calls;
     if (!latchPipe) calls.pipes = {fails(EMFILE)};
-    EXPECT_EQ(posix::openBreakLatch(), latchPipe);
+    posix::openBreakLatch();
     TestPipe empty, full;
     full.fill();
     char byte = 0;
     EXPECT_EQ(posix::readSome(empty.ends[0], &byte, 1, {30}).outcome, Outcome::timedOut);
+    EXPECT_EQ(posix::breakWakeFd() >= 0, latchPipe);  // made by the first wait
     EXPECT_EQ(posix::writeAll(full.ends[1], "x", 1, {30}).outcome, Outcome::timedOut);
     std::thread breaker([] { posix::raiseBreak(); });
     EXPECT_EQ(posix::readSome(empty.ends[0], &byte, 1).outcome, Outcome::broken);
@@ -204,6 +205,28 @@ TEST(HostIo, AWriteInterruptedByTheBreakStillWritesWhatTheDeviceTakes) {
   EXPECT_TRUE(posix::breakRaised());
   EXPECT_EQ(result.outcome, Outcome::done);
   EXPECT_EQ(pipe.drain(), kText);
+}
+
+// Files and the memory devices never block, and are called without a wait first; a pipe is
+// waited on. A break still stops an endless read of one that never waits (/dev/zero).
+TEST(HostIo, DescriptorsThatNeverBlockAreCalledAtOnce) {
+  TestPipe pipe;
+  EXPECT_FALSE(posix::neverBlocks(pipe.ends[0]));
+  for (const char* path : {"/dev/null", "/dev/zero", "/dev/full", "/proc/self/exe"}) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    EXPECT_TRUE(posix::neverBlocks(fd)) << path;
+    ::close(fd);
+  }
+  FaultyCalls calls;
+  posix::openBreakLatch();
+  const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  const posix::WaitPolicy atOnce{-1, true, false};
+  char buffer[16];
+  calls.reads = {fails(EINTR)};
+  EXPECT_EQ(posix::readSome(zero, buffer, sizeof buffer, atOnce).count, sizeof buffer);
+  posix::raiseBreak();
+  EXPECT_EQ(posix::readSome(zero, buffer, sizeof buffer, atOnce).outcome, Outcome::broken);
+  ::close(zero);
 }
 
 // The printer: a FIFO whose reader takes nothing is a device that timed out (error 24), and a

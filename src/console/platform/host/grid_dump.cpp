@@ -26,7 +26,8 @@ void dumpGridIfAsked(const ScreenGrid& grid, std::size_t frameBytes) {
     }
   }
   record.push_back('\n');
-  // One write of the whole record with O_APPEND: a reader never sees half of one.
+  // One write of the whole record with O_APPEND: records never interleave, though a reader that
+  // reads while a record is being appended may see only its start.
   const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) return;
   [[maybe_unused]] const DeviceResult ignored =

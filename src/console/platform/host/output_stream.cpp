@@ -21,20 +21,21 @@ DeviceResult deviceResultOf(const posix::IoResult& result) {
   return posix::deviceErrorFor(result.error);
 }
 
-DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count) {
-  return deviceResultOf(posix::writeAll(fd, bytes, count));
+DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count,
+                        posix::WaitPolicy policy) {
+  return deviceResultOf(posix::writeAll(fd, bytes, count, policy));
 }
 
 DeviceResult OutputStream::writeThrough(const std::uint8_t* bytes, std::size_t count) {
   if (DeviceResult result = flush()) return result;
-  if (!holds(count)) return writeAllTo(fd_, bytes, count);
+  if (!holds(count)) return writeAllTo(fd_, bytes, count, policy_);
   return write(bytes, count);
 }
 
 DeviceResult OutputStream::flush() {
   const std::size_t count = used_;
   used_ = 0;
-  return count == 0 ? 0 : writeAllTo(fd_, buffer_, count);
+  return count == 0 ? 0 : writeAllTo(fd_, buffer_, count, policy_);
 }
 
 }  // namespace dmcal

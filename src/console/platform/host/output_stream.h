@@ -16,7 +16,7 @@ class OutputStream {
  public:
   // A closed pipe and a file at its size limit show as failed writes (EPIPE, EFBIG): the signals
   // that would end the process are ignored by the run's signal set-up.
-  explicit OutputStream(int fd) : fd_(fd) {}
+  explicit OutputStream(int fd) : fd_(fd), policy_{-1, true, !posix::neverBlocks(fd)} {}
   // True when `count` more bytes go into the buffer without a write to the system.
   bool holds(std::size_t count) const { return used_ + count <= kCapacity; }
   DeviceResult write(const std::uint8_t* bytes, std::size_t count) {
@@ -33,13 +33,15 @@ class OutputStream {
   DeviceResult writeThrough(const std::uint8_t* bytes, std::size_t count);
 
   int fd_;
+  posix::WaitPolicy policy_;
   std::size_t used_ = 0;
   std::uint8_t buffer_[kCapacity];
 };
 
 // Writes all of `count` bytes by the host I/O layer's policy. Returns 0, kBroken, kPipeClosed
 // when the reader has gone, or the device error of the failure (61 "Disk full" ...).
-DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count);
+DeviceResult writeAllTo(int fd, const std::uint8_t* bytes, std::size_t count,
+                        posix::WaitPolicy policy = {});
 // The run-time's result for an outcome of the host I/O layer: kBroken for a break, 24 "Device
 // timeout" for a device that took nothing in time, the device-fault mapping of a failure.
 DeviceResult deviceResultOf(const posix::IoResult& result);

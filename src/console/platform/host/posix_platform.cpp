@@ -104,7 +104,6 @@ std::optional<Terminal> screenTerminal(bool stdinTty, bool stdoutTty) {
 }  // namespace
 
 PosixPlatform::BreakLatch::BreakLatch() {
-  // Without its pipe (no descriptors left) the waits look at the latch a few times a second.
   posix::openBreakLatch();
 }
 
@@ -125,6 +124,7 @@ PosixPlatform::PosixPlatform()
       breakOnly_(display_ ? nullptr : std::make_unique<SignalGuard>(events_)),
       grid_(screenSize().columns, std::max(screenSize().rows, kMinRows)),
       out_(STDOUT_FILENO),
+      stdinPolicy_{-1, true, !posix::neverBlocks(STDIN_FILENO)},
       printer_(std::getenv("DMCAL_PRINTER")) {
   if (gridVisible()) grid_.watchErases(this);
 }
@@ -159,7 +159,7 @@ bool PosixPlatform::stdinReady() {
 
 DeviceResult PosixPlatform::readStdinByte(std::uint8_t& byte) {
   if (gridVisible() && !stdinReady()) present();
-  const posix::IoResult got = posix::readSome(STDIN_FILENO, &byte, 1);
+  const posix::IoResult got = posix::readSome(STDIN_FILENO, &byte, 1, stdinPolicy_);
   // Only a read of 0 bytes is the end of input; a failed read is a device error (EISDIR, EIO).
   return got.outcome == posix::Outcome::end ? kEndOfInput : deviceResultOf(got);
 }

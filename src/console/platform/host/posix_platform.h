@@ -69,6 +69,7 @@ class PosixPlatform : public Platform, private EraseWatcher {
   std::unique_ptr<SignalGuard> breakOnly_;  // the signals of a run without a terminal
   ScreenGrid grid_;
   OutputStream out_;
+  posix::WaitPolicy stdinPolicy_;  // a file on standard input is read without a wait first
   Printer printer_;
   bool bellPending_ = false;
 };

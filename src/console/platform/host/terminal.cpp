@@ -71,6 +71,15 @@ termios rawFrom(const termios& saved, bool controlling) {
   return raw;
 }
 
+// TCSADRAIN waits for the output to drain, and a signal (SIGINT has no SA_RESTART) may end that
+// wait early: the settings are then not changed yet, so the call is made again.
+bool setSettings(int fd, int when, const termios& settings) {
+  for (;;) {
+    if (tcsetattr(fd, when, &settings) == 0) return true;
+    if (errno != EINTR || posix::breakRaised()) return false;
+  }
+}
+
 Terminal::Size sizeFromWindow(const winsize& ws) {
   Terminal::Size size;
   if (ws.ws_row > 0) size.rows = std::min<int>(ws.ws_row, Terminal::kMaxSide);
@@ -146,7 +155,7 @@ std::optional<Terminal::RawMode> Terminal::enterRawMode() {
 
 bool Terminal::RawMode::apply() {
   // TCSADRAIN: what was written goes out under the old settings; typed-ahead keys are kept.
-  if (tcsetattr(fd_, TCSADRAIN, &raw_) != 0) return false;
+  if (!setSettings(fd_, TCSADRAIN, raw_)) return false;
   active_ = true;
   if (!signalRestore.armed.load()) {
     signalRestore.fd = fd_;
@@ -164,7 +173,9 @@ void Terminal::RawMode::suspend() {
   if (signalRestore.fd == fd_ && !signalRestore.armed.exchange(false)) return;
   // After a break the output may be stopped for good (Ctrl+S at an outer terminal): the settings
   // go back without waiting for it to drain.
-  tcsetattr(fd_, posix::breakRaised() ? TCSANOW : TCSADRAIN, &saved_);
+  if (!setSettings(fd_, posix::breakRaised() ? TCSANOW : TCSADRAIN, saved_)) {
+    setSettings(fd_, TCSANOW, saved_);  // a break came while the output drained
+  }
 }
 
 bool Terminal::RawMode::resume() {
