@@ -1,13 +1,11 @@
 #include "picture/picture_file.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "posix/error_mapping.h"
+#include "posix/files.h"
 #include "workbench/locale_text.h"
 
 namespace dmcal::picture {
@@ -20,14 +18,7 @@ std::string folderOf(const std::string& path) {
 }
 
 void say(workbench::Sink& err, const std::string& what, int error) {
-  err.write("dmcal: " + what + ": " + std::strerror(error) + '\n');
-}
-
-// The mode a new file gets from open(2): 0666 less the umask, which can only be read by setting it.
-mode_t newFileMode() {
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return 0666 & ~mask;
+  err.write("dmcal: " + what + ": " + posix::messageFor(error) + '\n');
 }
 
 }  // namespace
@@ -38,7 +29,7 @@ PictureFile::~PictureFile() {
 
 bool PictureFile::open(const std::string& path, const char* binaryName, workbench::Sink& err) {
   if (path.empty() || path == "-") {
-    if (binaryName != nullptr && ::isatty(STDOUT_FILENO)) {
+    if (binaryName != nullptr && posix::isTerminal(STDOUT_FILENO)) {
       err.write(std::string("dmcal: refusing to write ") + binaryName +
                 " to a terminal; use -o FILE or redirect\n");
       return false;
@@ -47,8 +38,7 @@ bool PictureFile::open(const std::string& path, const char* binaryName, workbenc
     return true;
   }
   path_ = path;
-  struct stat status;
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (posix::isFolder(path)) {
     say(err, workbench::printable(path), EISDIR);
     return false;
   }
@@ -61,47 +51,33 @@ bool PictureFile::open(const std::string& path, const char* binaryName, workbenc
 // temporary file beside the target.
 bool PictureFile::openUnnamed(workbench::Sink& err) {
   const std::string folder = folderOf(path_);
-  fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd_ >= 0) return true;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-    say(err, workbench::printable(path_), errno);
-    return false;
+  posix::Opened file = posix::createUnnamed(folder);
+  if (file.fd < 0 && posix::unnamedUnsupported(file.error)) {
+    const std::size_t slash = path_.rfind('/');
+    scratch_ = folder + "/." + path_.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    file = posix::createScratch(scratch_);
+    if (file.fd < 0) scratch_.clear();
   }
-  const std::size_t slash = path_.rfind('/');
-  scratch_ = folder + "/." + path_.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-  fd_ = ::mkostemp(scratch_.data(), O_CLOEXEC);
-  if (fd_ < 0 || ::fchmod(fd_, newFileMode()) != 0) {
-    say(err, workbench::printable(path_), errno);
-    discard();
-    return false;
-  }
-  return true;
+  fd_ = file.fd;
+  if (fd_ < 0) say(err, workbench::printable(path_), file.error);
+  return fd_ >= 0;
 }
 
-// Links the unnamed file under a temporary name, then renames that over the target: rename is
-// the one step that replaces a file atomically.
+// Links the unnamed file under a temporary name, then renames that over the target.
 bool PictureFile::name(workbench::Sink& err) {
   if (scratch_.empty()) {
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
-    scratch_ = folderOf(path_) + "/.dmcal-picture-" + std::to_string(::getpid());
-    const auto link = [&] {
-      return ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, scratch_.c_str(), AT_SYMLINK_FOLLOW);
-    };
-    // A name left by an earlier run of the same process number, which no run uses now.
-    int linked = link();
-    if (linked != 0 && errno == EEXIST) {
-      ::unlink(scratch_.c_str());
-      linked = link();
-    }
-    if (linked != 0) {
-      const int error = errno;
-      scratch_.clear();
+    // A name no other running process uses; one left by an ended run of the same number is
+    // replaced.
+    const std::string scratch =
+        folderOf(path_) + "/.dmcal-picture-" + std::to_string(posix::processId());
+    if (const int error = posix::linkUnnamed(fd_, scratch); error != 0) {
       say(err, workbench::printable(path_), error);
       return false;
     }
+    scratch_ = scratch;
   }
-  if (::rename(scratch_.c_str(), path_.c_str()) != 0) {
-    say(err, workbench::printable(path_), errno);
+  if (const int error = posix::renameFile(scratch_, path_); error != 0) {
+    say(err, workbench::printable(path_), error);
     return false;
   }
   scratch_.clear();
@@ -110,9 +86,9 @@ bool PictureFile::name(workbench::Sink& err) {
 
 void PictureFile::discard() {
   sink_.reset();
-  if (!scratch_.empty()) ::unlink(scratch_.c_str());
+  if (!scratch_.empty()) posix::removeName(scratch_);
   scratch_.clear();
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) posix::closeDescriptor(fd_);
   fd_ = -1;
 }
 
@@ -123,8 +99,8 @@ bool PictureFile::close(bool keep, workbench::Sink& err) {
   if (path_.empty()) return sent;
   bool named = false;
   if (sent && keep) {
-    if (::fsync(fd_) != 0) {
-      say(err, workbench::printable(path_), errno);
+    if (const int error = posix::syncFile(fd_); error != 0) {
+      say(err, workbench::printable(path_), error);
     } else {
       named = name(err);
     }

@@ -1,12 +1,11 @@
 #include "picture/picture_launcher.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "posix/error_mapping.h"
+#include "posix/files.h"
 #include "workbench/locale_text.h"
 
 // Set by the build: whether dmcal-pictures is built at all, and where it is installed, relative
@@ -28,10 +27,7 @@ constexpr char kProgram[] = "dmcal-pictures";
 
 // The folder of the running program, or empty where the system does not say.
 std::string programFolder() {
-  char path[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  const std::string program(path, static_cast<std::size_t>(length));
+  const std::string program = posix::runningProgram();
   return program.substr(0, program.rfind('/'));
 }
 
@@ -46,19 +42,19 @@ bool PictureLauncher::begin(const workbench::Request&, workbench::Sink& err) {
   // that a staged or moved installation runs its own.
   const std::string folder = programFolder();
   std::string tried;
+  int error = ENOENT;
   for (const std::string& path :
        {folder.empty() ? std::string() : folder + "/" + kProgram,
         folder.empty() ? std::string() : folder + "/" + DMCAL_PICTURES_RELATIVE,
         std::string(DMCAL_PICTURES_ABSOLUTE)}) {
-    if (path.empty() || ::access(path.c_str(), X_OK) != 0) continue;
-    ::execv(path.c_str(), argv_);
+    if (path.empty() || !posix::isExecutable(path)) continue;
+    error = posix::execute(path, argv_);
     tried = path;
     break;
   }
-  const int error = tried.empty() ? ENOENT : errno;
   err.write(std::string("dmcal: cannot run the picture program ") +
             (tried.empty() ? kProgram : workbench::printable(tried).c_str()) + ": " +
-            std::strerror(error) + '\n');
+            posix::messageFor(error) + '\n');
   return false;
 }
 

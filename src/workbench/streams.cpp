@@ -1,13 +1,12 @@
 #include "workbench/streams.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "posix/descriptor_io.h"
+#include "posix/files.h"
 
 namespace dmcal::workbench {
 namespace {
@@ -19,13 +18,14 @@ constexpr posix::WaitPolicy kNoBreak{-1, false};
 
 // ---- A list file ----------------------------------------------------------------------------
 
-FileSource::FileSource(const std::string& name)
-    : owned_(name != "-"), fd_(owned_ ? ::open(name.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO) {
-  if (fd_ < 0) openError_ = errno;
+FileSource::FileSource(const std::string& name) : owned_(name != "-") {
+  const posix::Opened opened = owned_ ? posix::openToRead(name) : posix::Opened{STDIN_FILENO};
+  fd_ = opened.fd;
+  openError_ = opened.error;
 }
 
 FileSource::~FileSource() {
-  if (owned_ && fd_ >= 0) ::close(fd_);
+  if (owned_ && fd_ >= 0) posix::closeDescriptor(fd_);
 }
 
 // A non-blocking standard input ("try again") is waited on, not taken for a failure.
@@ -134,14 +134,11 @@ void FdSink::send(const char* bytes, std::size_t size) {
 }
 
 void FdSink::after(FdSink& earlier) {
-  struct stat mine {
-  }, theirs{};
-  if (::fstat(fd_, &mine) != 0 || ::fstat(earlier.fd_, &theirs) != 0) return;
-  if (mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) earlier_ = &earlier;
+  if (posix::sameFile(fd_, earlier.fd_)) earlier_ = &earlier;
 }
 
 FdSink::Buffering FdSink::outputBuffering(int fd) {
-  return ::isatty(fd) == 1 ? Buffering::none : Buffering::full;
+  return posix::isTerminal(fd) ? Buffering::none : Buffering::full;
 }
 
 void FdSink::write(std::string_view bytes) {

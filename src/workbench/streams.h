@@ -1,6 +1,6 @@
 // Where the command-line forms' bytes come from and go to: a list file read line by line, and
 // standard output and standard error written through a buffer. Every system call of the forms
-// is made here.
+// is made here, through the host I/O layer (posix/).
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,7 @@ class FileSource : public ByteSource {
 
  private:
   bool owned_;  // opened here, so closed here
-  int fd_;
+  int fd_ = -1;
   int openError_ = 0;
 };
 

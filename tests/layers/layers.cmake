@@ -10,8 +10,9 @@ set(allowed
   # The entry point: the specified program, the command-line forms, the POSIX platform.
   ". calc"  ". console"  ". console/lifecycle"  ". console/platform/host"  ". picture"
   ". workbench"
-  # The board pictures: the command-line forms' channel results, drawn; never the console run-time.
-  "picture text"  "picture workbench"
+  # The board pictures: the command-line forms' channel results, drawn, and the file they go to;
+  # never the console run-time.
+  "picture posix"  "picture text"  "picture workbench"
   # The command-line forms: the diode arithmetic, the number texts, text and the host's descriptors;
   # never the console run-time.
   "workbench calc"  "workbench console/numtext"  "workbench posix"  "workbench text"
