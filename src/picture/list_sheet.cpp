@@ -85,9 +85,9 @@ ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out)
       geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4))),
       labels_(environmentCharset()) {
   // The file's name is in the locale's character set, as its labels are.
-  title_ =
-      "Diode positions of the channels in " +
-      (*request.listFile == "-" ? std::string("standard input") : labels_.utf8(*request.listFile));
+  title_ = "Diode positions of the channels in " + (*request.listFile == "-"
+                                                        ? std::string("standard input")
+                                                        : labels_.shownInUtf8(*request.listFile));
   imageLimit_ = format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0) : kSvgRows;
 }
 
@@ -139,12 +139,12 @@ ListSheet::Row ListSheet::rowOf(const workbench::ChannelInput& channel, std::str
 }
 
 void ListSheet::write(const workbench::ChannelInput& channel, std::string_view label) {
-  place(rowOf(channel, labels_.utf8(label)));
+  place(rowOf(channel, labels_.shownInUtf8(label)));
 }
 
 void ListSheet::writeRow(const workbench::ChannelInput& channel,
                          const workbench::RowExtras& extras) {
-  Row row = rowOf(channel, (extras.utf8 ? utf8Labels_ : labels_).utf8(extras.label));
+  Row row = rowOf(channel, (extras.utf8 ? utf8Labels_ : labels_).shownInUtf8(extras.label));
   if (extras.txOff) {
     row.tx = "off";
     row.txOff = true;

@@ -12,9 +12,10 @@
 
 #include "picture/canvas.h"
 #include "picture/cell_marks.h"
-#include "picture/label_text.h"
 #include "picture/text_pen.h"
+#include "text/terminal_charset.h"
 #include "workbench/channel_writer.h"
+#include "workbench/locale_text.h"
 
 namespace dmcal::picture {
 
@@ -83,8 +84,10 @@ class ListSheet : public workbench::ChannelRows {
   int dpi_;
   std::string title_;
   SheetGeometry geometry_;
-  LabelText labels_;
-  LabelText utf8Labels_{TerminalCharset{}};  // a CHIRP file's names
+  // Labels are read in the locale's character set (a GB18030 locale's Chinese labels are GB18030
+  // bytes); Pango lays out UTF-8, so they are converted.
+  workbench::LocaleText labels_;
+  workbench::LocaleText utf8Labels_{TerminalCharset{}};  // a CHIRP file's names
   std::unique_ptr<Canvas> canvas_;
   std::unique_ptr<TextPen> pen_;
   // A PDF's diode and open cells, drawn once and placed at each position: the PDF holds each

@@ -158,6 +158,15 @@ void LocaleText::appendShownFromUtf8(std::string& out, std::string_view utf8) {
   });
 }
 
+std::string LocaleText::shownInUtf8(std::string_view bytes) {
+  std::string out;
+  appendShownWith(out, bytes, [this](std::string_view rest) {
+    const Character character = characterAt(rest);
+    return Found{character.length, character.control != 0, character.utf8};
+  });
+  return out;
+}
+
 void LocaleText::appendJson(std::string& out, std::string_view bytes) {
   out += '"';
   for (std::size_t i = 0; i < bytes.size();) {

@@ -28,6 +28,10 @@ class LocaleText {
   // character set; one that has no form there shows as "?".
   void appendShownFromUtf8(std::string& out, std::string_view utf8);
 
+  // The same shown form in UTF-8, for text laid out by a library that takes only UTF-8 (the
+  // pictures' labels): each character converted, the escapes as appendShown writes them.
+  std::string shownInUtf8(std::string_view bytes);
+
   // The same text as a JSON string, quoted: its characters in UTF-8, a quote and a backslash
   // escaped, every control character and every byte that is no part of a character as \u00NN.
   void appendJson(std::string& out, std::string_view bytes);
