@@ -240,13 +240,14 @@ void ChirpReader::channelOf(ChirpRow& row) {
     const auto from = nanoMegahertz(frequency), by = nanoMegahertz(offset);
     if (from && by) {
       tx = nanoMegahertzText(duplex == "+" ? *from + *by : *from - *by, tx_);
-    } else if (const Reading rx = readFrequency(frequency); rx.error == nullptr) {
-      // A bad RX is channelFrom's to say. An exponent, or a magnitude past 4E9 MHz: worked out
-      // in binary, which is near enough for such frequencies.
-      const Reading by = readFrequency(offset);
-      if (by.error != nullptr) {
+    } else {
+      // An exponent, or a magnitude past 4E9 MHz: worked out in binary, which is near enough
+      // for such frequencies. Bad fields are reported both, RX first.
+      const Reading rx = readFrequency(frequency), by = readFrequency(offset);
+      if (rx.error != nullptr || by.error != nullptr) {
         row.input = {};
-        row.input.errors = {named("Offset", offset) + by.error};
+        if (rx.error != nullptr) row.input.errors.push_back(named("RX", frequency) + rx.error);
+        if (by.error != nullptr) row.input.errors.push_back(named("Offset", offset) + by.error);
         return;
       }
       const double sum = duplex == "+" ? double{rx.value} + by.value : double{rx.value} - by.value;

@@ -100,6 +100,8 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,a,1.45E2,+,0.6\n", 0, "011000001001000 011100011100000\n", ""},
       {"1,a,,,\n", 1, "", "dmcal: -:2: RX '': not a number\n"},
       {"1,a,145 MHz,+,0.6\n", 1, "", "dmcal: -:2: RX '145 MHz': not a number\n"},
+      {"1,a,x,-,y\n", 1, "",
+       "dmcal: -:2: RX 'x': not a number\ndmcal: -:2: Offset 'y': not a number\n"},
       {"1,a,145,split,1e99\n", 1, "", "dmcal: -:2: TX '1e99': Overflow\n"},
       // Empty rows of a spreadsheet, and a name over two lines, named by its first.
       {",,,,\n\n1,\"two\nlines\",145,,\n", 0, bits145, ""},
