@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds dmcal three times with warnings as errors and runs every test in each: optimised (its
-# tests a second time in a plain environment), with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and as a distribution builds it (dpkg-buildflags' flags, shared
-# run-time libraries, the tests run without root's rights); checks the Debian package of the
-# optimised and of the distribution's build; builds the fuzz targets with clang and runs each
-# briefly. Installs the Debian packages the build and tests need when they are missing.
+# Builds dmcal three times with warnings as errors and runs every test in each: optimised, with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and as a distribution builds it
+# (dpkg-buildflags' flags, shared run-time libraries, the tests run without root's rights and in a
+# plain environment); checks the Debian package of the optimised and of the distribution's build;
+# builds the fuzz targets with clang and runs each briefly. Installs the Debian packages the
+# build and tests need when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -51,12 +51,6 @@ passed=0
 
 # The benchmarks are built with the optimised build, where their figures mean something.
 run build-release -DCMAKE_BUILD_TYPE=Release -DDMCAL_BENCH=ON
-# The tests again in an environment unlike a developer's: a terminal without cursor addressing,
-# a scratch directory of its own, the C locale. No test may depend on the caller's environment.
-scratch=$(mktemp -d "$PWD/build-release/scratch.XXXXXX")
-tests_of build-release build-release/ctest-plain-environment.log \
-  env -u LC_ALL -u LC_CTYPE TERM=dumb TMPDIR="$scratch" LANG=C
-rm -rf "$scratch"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
 
@@ -113,7 +107,10 @@ as_builder cmake -S "$distro_source" -B "$distro" -G Ninja -DCMAKE_BUILD_TYPE=No
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
   -DCMAKE_INSTALL_PREFIX=/usr -DDMCAL_STATIC_RUNTIME=OFF -DDMCAL_WERROR=ON >/dev/null
 as_builder cmake --build "$distro" -j "$jobs"
-tests_of "$distro" "$builder_home/ctest.log" as_builder
+# Its tests run in an environment unlike a developer's, as no test may depend on the caller's:
+# besides the builder's own home and scratch directory, a terminal without cursor addressing and
+# the C locale.
+tests_of "$distro" "$builder_home/ctest.log" as_builder env -u LC_ALL -u LC_CTYPE TERM=dumb LANG=C
 rm -rf "$distro"/dmcal_*.deb
 (cd "$distro" && as_builder cpack -G DEB >/dev/null)
 check_package "$distro"/dmcal_*.deb

@@ -71,9 +71,8 @@ TEST(LineEditorRun, A255ByteLineFromColumn3WrapsOverFourRows) {
   EXPECT_LE(bytes, 2u * 255u);
   EXPECT_LE(chunks, 17u);
   run.send("x");  // the 256th byte is refused with the bell
-  run.pumpFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(run.waitFor([](const PtySession& s) { return s.screen().bells() >= 1; }));
   EXPECT_EQ(run.rowText(15), line.substr(238));
-  EXPECT_GE(run.screen().bells(), 1);
 }
 
 // The key line stays on for the result screen (a unit test sees it there); the end of the run
