@@ -111,6 +111,11 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,\"a\n" + std::string(3000, 'x') + "\n" + std::string(3000, 'x') + "\",145,,\n3,b,145,,\n",
        1, bits145,
        "dmcal: -:2: record longer than 4096 bytes (a quoted field that is never closed?)\n"},
+      // Refused while its quote is open, a record's lines up to the closing quote go with it.
+      {"1,\"a\n" + std::string(3000, 'x') + "\n" + std::string(3000, 'x') +
+           "\nend\",145,,\n3,b,145,,\n",
+       1, bits145,
+       "dmcal: -:2: record longer than 4096 bytes (a quoted field that is never closed?)\n"},
       // A line too long inside a quoted field ends its record, named by its first line.
       {"1,\"a\n" + std::string(5000, 'x') + "\n2,b,145,,\n", 1, bits145,
        "dmcal: -:2: line longer than 4096 bytes\n"},
