@@ -1,7 +1,7 @@
 // Random bytes as a CHIRP CSV list. The reports name lines of the list in order; every channel
 // written is a row of its format (JSON that parses, a table with no control byte); and the round
 // trip holds: the channels written with -f chirp read back as the same channels, with the same
-// patterns and no bad line.
+// patterns and no bad line (unless a row grew past the length a line may have).
 //
 // Input: one set-up byte, then the list.
 //   bit 0     the list starts with a header row of its own; otherwise with a fixed one
@@ -57,6 +57,18 @@ long badReports(std::string_view err, long lines) {
     }
   }
   return bad;
+}
+
+bool onlyTooLong(std::string_view err) {
+  while (!err.empty()) {
+    const std::string_view report = err.substr(0, err.find('\n'));
+    err.remove_prefix(report.size() + 1);
+    if (!isWarning(report) && !report.ends_with("4096 bytes") &&
+        !report.ends_with("(a quoted field that is never closed?)")) {
+      return false;
+    }
+  }
+  return true;
 }
 
 struct Run {
@@ -121,7 +133,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run chirp = run(list, chunk, Format::chirp, localeText);
   check(chirp.summary.channels == bits.summary.channels);
   const Run back = run(chirp.out, chunk, Format::bits, localeText);
-  check(back.summary.badLines == 0 && back.summary.channels == bits.summary.channels);
+  // A name's bytes that are no character become U+FFFD, three bytes each, so a row written can
+  // pass the 4096 bytes a line or record may have: the one way back that may fail.
+  if (back.summary.badLines != 0) {
+    check(onlyTooLong(back.err));
+    return 0;
+  }
+  check(back.summary.channels == bits.summary.channels);
   check(back.out == bits.out);
   return 0;
 }

@@ -51,8 +51,9 @@ passed=0
 
 # The benchmarks are built with the optimised build, where their figures mean something.
 run build-release -DCMAKE_BUILD_TYPE=Release -DDMCAL_BENCH=ON
+# Line tables are all the debug information the sanitizers' reports need (file and line).
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDMCAL_SANITIZE=ON
+  run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDMCAL_SANITIZE=ON
 
 # Each package is checked as a user's system meets it (scripts/check_package.sh). The default
 # build's package is made from the optimised build above: the C++ run-time linked in, terminfo

@@ -1,5 +1,6 @@
 #include "workbench/chirp_list.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -191,6 +192,14 @@ std::string named(std::string_view column, std::string_view text) {
 bool ChirpReader::take(std::string_view line, ChirpRow& row) {
   row.extras = {};
   row.skipped = false;
+  if (skipping_) {
+    // The rest of a record too long to keep: its open quote closes on the line whose quotes
+    // come out odd (a doubled quote counts twice).
+    if (std::count(line.begin(), line.end(), '"') % 2 == 1) skipping_ = false;
+    row.input = {};
+    row.skipped = true;
+    return true;
+  }
   std::string_view record = line;
   if (!pending_.empty()) {
     pending_ += '\n';
@@ -200,6 +209,7 @@ bool ChirpReader::take(std::string_view line, ChirpRow& row) {
   const bool complete = record_.split(record, leading_);
   if (record.size() > maxRecord_) {
     pending_.clear();
+    skipping_ = !complete;  // the lines up to its end belong to it, not to new rows
     row.input = {};
     row.input.errors = {"record longer than " + std::to_string(maxRecord_) +
                         " bytes (a quoted field that is never closed?)"};
@@ -240,13 +250,14 @@ void ChirpReader::channelOf(ChirpRow& row) {
     const auto from = nanoMegahertz(frequency), by = nanoMegahertz(offset);
     if (from && by) {
       tx = nanoMegahertzText(duplex == "+" ? *from + *by : *from - *by, tx_);
-    } else if (const Reading rx = readFrequency(frequency); rx.error == nullptr) {
-      // A bad RX is channelFrom's to say. An exponent, or a magnitude past 4E9 MHz: worked out
-      // in binary, which is near enough for such frequencies.
-      const Reading by = readFrequency(offset);
-      if (by.error != nullptr) {
+    } else {
+      // An exponent, or a magnitude past 4E9 MHz: worked out in binary, which is near enough
+      // for such frequencies. Bad fields are reported both, RX first.
+      const Reading rx = readFrequency(frequency), by = readFrequency(offset);
+      if (rx.error != nullptr || by.error != nullptr) {
         row.input = {};
-        row.input.errors = {named("Offset", offset) + by.error};
+        if (rx.error != nullptr) row.input.errors.push_back(named("RX", frequency) + rx.error);
+        if (by.error != nullptr) row.input.errors.push_back(named("Offset", offset) + by.error);
         return;
       }
       const double sum = duplex == "+" ? double{rx.value} + by.value : double{rx.value} - by.value;

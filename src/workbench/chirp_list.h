@@ -114,6 +114,7 @@ class ChirpReader {
   std::size_t maxRecord_;
   std::size_t leading_ = 0;  // the fields a channel is read from lie among these
   std::string pending_;      // a record's lines so far, while a quoted field is open
+  bool skipping_ = false;    // inside a record refused as too long, up to its closing quote
   CsvRecord record_;
   std::array<char, 32> tx_{};  // a TX frequency worked out from the Offset
 };

@@ -100,6 +100,8 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,a,1.45E2,+,0.6\n", 0, "011000001001000 011100011100000\n", ""},
       {"1,a,,,\n", 1, "", "dmcal: -:2: RX '': not a number\n"},
       {"1,a,145 MHz,+,0.6\n", 1, "", "dmcal: -:2: RX '145 MHz': not a number\n"},
+      {"1,a,x,-,y\n", 1, "",
+       "dmcal: -:2: RX 'x': not a number\ndmcal: -:2: Offset 'y': not a number\n"},
       {"1,a,145,split,1e99\n", 1, "", "dmcal: -:2: TX '1e99': Overflow\n"},
       // Empty rows of a spreadsheet, and a name over two lines, named by its first.
       {",,,,\n\n1,\"two\nlines\",145,,\n", 0, bits145, ""},
@@ -107,6 +109,11 @@ TEST(ChirpList, RowsThatGiveNoChannelAreBadLines) {
       {"1,\"" + std::string(5000, 'x') + "\n2,b,145,,\n", 1, bits145,
        "dmcal: -:2: line longer than 4096 bytes\n"},
       {"1,\"a\n" + std::string(3000, 'x') + "\n" + std::string(3000, 'x') + "\",145,,\n3,b,145,,\n",
+       1, bits145,
+       "dmcal: -:2: record longer than 4096 bytes (a quoted field that is never closed?)\n"},
+      // Refused while its quote is open, a record's lines up to the closing quote go with it.
+      {"1,\"a\n" + std::string(3000, 'x') + "\n" + std::string(3000, 'x') +
+           "\nend\",145,,\n3,b,145,,\n",
        1, bits145,
        "dmcal: -:2: record longer than 4096 bytes (a quoted field that is never closed?)\n"},
       // A line too long inside a quoted field ends its record, named by its first line.
