@@ -33,6 +33,20 @@ Opened openToRead(const std::string& path) {
   return openedOrError(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
+Opened openToAppend(const char* path, bool nonBlocking) {
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY;
+  return openedOrError(::open(path, nonBlocking ? flags | O_NONBLOCK : flags, 0644));
+}
+
+void fillClosedStandardHandles() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free number, which is this one: every lower one is open.
+    const int opened = ::open("/dev/null", O_RDONLY | O_NOCTTY);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
 void closeDescriptor(int fd) {
   ::close(fd);
 }

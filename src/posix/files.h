@@ -17,6 +17,12 @@ struct Opened {
 
 // For reading only; not inherited by a program this one runs.
 Opened openToRead(const std::string& path);
+// For writing at the end, made (0644 less the umask) where there is none; never made the
+// controlling terminal, not inherited. `nonBlocking`: opened and written without waiting.
+Opened openToAppend(const char* path, bool nonBlocking = false);
+// Opens /dev/null (read-only) on each of descriptors 0, 1 and 2 that is closed, so that the first
+// descriptor the process opens after this cannot take a standard handle's number.
+void fillClosedStandardHandles();
 // Once, whatever it answers: on Linux the descriptor is gone even when close reports EINTR, and a
 // second close could take one that another thread has just opened.
 void closeDescriptor(int fd);

@@ -1,12 +1,10 @@
 #include "console/platform/host/grid_dump.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "console/platform/host/output_stream.h"
+#include "posix/files.h"
 
 namespace dmcal {
 
@@ -28,11 +26,11 @@ void dumpGridIfAsked(const ScreenGrid& grid, std::size_t frameBytes) {
   record.push_back('\n');
   // One write of the whole record with O_APPEND: records never interleave, though a reader that
   // reads while a record is being appended may see only its start.
-  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  const int fd = posix::openToAppend(path).fd;
   if (fd < 0) return;
   [[maybe_unused]] const DeviceResult ignored =
       writeAllTo(fd, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-  ::close(fd);
+  posix::closeDescriptor(fd);
 }
 
 }  // namespace dmcal

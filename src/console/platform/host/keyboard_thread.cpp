@@ -11,6 +11,7 @@
 #include "console/platform/keyboard/keyboard_handler.h"
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
+#include "posix/files.h"
 #include "posix/system_calls.h"
 
 namespace dmcal {
@@ -54,7 +55,7 @@ KeyboardThread::~KeyboardThread() {
   notes_.post(SignalNote::quit);
   if (thread_.joinable()) thread_.join();
   for (int fd : wakePipe_) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) posix::closeDescriptor(fd);
   }
 }
 
@@ -121,8 +122,7 @@ void KeyboardThread::takeNotes() {
 
 int KeyboardThread::timeout(bool reading) const {
   int limit = millisecondsUntil(decoder_.deadline());
-  const bool looking =
-      wakePipe_[0] < 0 || (!reading && terminal_.fd >= 0) || posix::breakRaised();
+  const bool looking = wakePipe_[0] < 0 || (!reading && terminal_.fd >= 0) || posix::breakRaised();
   if (looking && (limit < 0 || limit > kLook)) limit = kLook;
   return limit;
 }

@@ -1,9 +1,7 @@
 #include "console/platform/host/posix_platform.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,8 @@
 #include "console/platform/screen/terminal_mirror.h"
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
+#include "posix/files.h"
+#include "posix/process_calls.h"
 #include "posix/signal_dispositions.h"
 #include "text/terminal_charset.h"
 
@@ -34,24 +34,14 @@ void restoreTerminalFromSignal() {
   Terminal::restoreFromSignal();
 }
 
-// Opens /dev/null (read-only) on each of descriptors 0, 1 and 2 that is closed, before anything
-// else opens a file: otherwise the first descriptor the run opens (the terminal, the keyboard's
-// wake-up pipe, the printer) would take the number, and standard input would read the pipe, or
-// standard output write its stream into the terminal under the mirror. Read-only, so that reads
-// end at once and writes fail, as they would on the closed handle.
-void reserveStandardHandles() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // open() takes the lowest free number, which is this one: every lower one is open.
-    const int opened = ::open("/dev/null", O_RDONLY | O_NOCTTY);
-    if (opened >= 0 && opened != fd) ::close(opened);
-  }
-}
-
-// The first thing the platform does: closed standard handles are filled before anything opens.
+// The first thing the platform does: closed standard handles are filled (with /dev/null, read-only)
+// before anything else opens a file. Otherwise the first descriptor the run opens (the terminal,
+// the keyboard's wake-up pipe, the printer) would take the number, and standard input would read
+// the pipe, or standard output write its stream into the terminal under the mirror. Read-only, so
+// that reads end at once and writes fail, as they would on the closed handle.
 bool standardInputIsTerminal() {
-  reserveStandardHandles();
-  return ::isatty(STDIN_FILENO) == 1;
+  posix::fillClosedStandardHandles();
+  return posix::isTerminal(STDIN_FILENO);
 }
 
 }  // namespace
@@ -113,7 +103,7 @@ PosixPlatform::BreakLatch::~BreakLatch() {
 
 PosixPlatform::PosixPlatform()
     : stdinTty_(standardInputIsTerminal()),
-      stdoutTty_(::isatty(STDOUT_FILENO) == 1),
+      stdoutTty_(posix::isTerminal(STDOUT_FILENO)),
       // A run without a terminal has no keyboard side at all (no thread, no terminal entry),
       // nothing but its break signal: a batch run costs what its statements cost.
       display_([this]() -> std::unique_ptr<Display> {
@@ -257,8 +247,7 @@ void PosixPlatform::setLineOpen(bool open) {
 }
 
 void PosixPlatform::shortPause() {
-  const timespec pause{0, 200'000'000};
-  ::nanosleep(&pause, nullptr);
+  posix::pauseFor(200);
 }
 
 DeviceResult PosixPlatform::flush() {
@@ -272,7 +261,7 @@ void PosixPlatform::hangUp() {
   // What a redirected standard output was given still reaches it.
   out_.flush();
   posix::resetToDefault(SIGHUP);
-  ::raise(SIGHUP);
+  posix::raiseSignal(SIGHUP);
   std::_Exit(129);
 }
 

@@ -1,14 +1,11 @@
 #include "console/platform/host/printer.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "console/platform/host/output_stream.h"
 #include "posix/descriptor_io.h"
 #include "posix/error_mapping.h"
+#include "posix/files.h"
 
 namespace dmcal {
 namespace {
@@ -25,15 +22,16 @@ DeviceResult deviceErrorFor(int errnoValue) {
 }
 
 Printer::~Printer() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) posix::closeDescriptor(fd_);
 }
 
 // Opened without waiting, so that a named pipe nobody reads is a device that is not there
 // (ENXIO) instead of a run that hangs. It stays non-blocking: a printer that takes nothing is
 // waited on for a bounded time, and a break ends that wait.
 DeviceResult Printer::open() {
-  fd_ = ::open(path_, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
-  return fd_ < 0 ? deviceErrorFor(errno) : 0;
+  const posix::Opened opened = posix::openToAppend(path_, true);
+  fd_ = opened.fd;
+  return fd_ < 0 ? deviceErrorFor(opened.error) : 0;
 }
 
 bool Printer::ready() const {

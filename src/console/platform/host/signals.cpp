@@ -1,13 +1,13 @@
 #include "console/platform/host/signals.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
 
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
+#include "posix/process_calls.h"
 #include "posix/signal_dispositions.h"
 
 namespace dmcal {
@@ -63,7 +63,7 @@ void install(int sig, void (*handler)(int), int flags, int alsoHeld = 0) {
 void onEndingSignal(int sig) {
   restore();
   posix::resetToDefault(sig);
-  ::raise(sig);
+  posix::raiseSignal(sig);
 }
 
 void onInterrupt(int) {
@@ -93,16 +93,10 @@ void onStop(int) {
   const int saved = errno;
   restore();
   posix::resetToDefault(SIGTSTP);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  ::pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-  ::raise(SIGTSTP);
+  posix::letThrough(SIGTSTP);
+  posix::raiseSignal(SIGTSTP);
   installStop();
-  sigset_t pending;
-  sigemptyset(&pending);
-  ::sigpending(&pending);
-  if (sigismember(&pending, SIGCONT) != 1) note(SignalNote::notSuspended);
+  if (!posix::isPending(SIGCONT)) note(SignalNote::notSuspended);
   errno = saved;
 }
 
@@ -173,11 +167,11 @@ SignalsHeldOff::SignalsHeldOff() {
   sigfillset(&all);
   // Faults belong to the thread that causes them.
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&all, sig);
-  ::pthread_sigmask(SIG_BLOCK, &all, &previous_);
+  previous_ = posix::holdSignals(all);
 }
 
 SignalsHeldOff::~SignalsHeldOff() {
-  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  posix::setSignalMask(previous_);
 }
 
 }  // namespace dmcal

@@ -1,8 +1,5 @@
 #include "console/platform/host/terminal.h"
 
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +9,9 @@
 
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
+#include "posix/files.h"
+#include "posix/process_calls.h"
+#include "posix/terminal_calls.h"
 
 namespace dmcal {
 
@@ -71,43 +71,38 @@ termios rawFrom(const termios& saved, bool controlling) {
   return raw;
 }
 
-// TCSADRAIN waits for the output to drain, and a signal (SIGINT has no SA_RESTART) may end that
-// wait early: the settings are then not changed yet, so the call is made again.
+// SIGINT has no SA_RESTART, so a TCSADRAIN may be interrupted: posix::setSettings makes it again.
 bool setSettings(int fd, int when, const termios& settings) {
-  for (;;) {
-    if (tcsetattr(fd, when, &settings) == 0) return true;
-    if (errno != EINTR || posix::breakRaised()) return false;
-  }
+  return posix::setSettings(fd, when, settings) == 0;
 }
 
-Terminal::Size sizeFromWindow(const winsize& ws) {
+Terminal::Size sizeFromWindow(int rows, int columns) {
   Terminal::Size size;
-  if (ws.ws_row > 0) size.rows = std::min<int>(ws.ws_row, Terminal::kMaxSide);
-  if (ws.ws_col > 0) size.columns = std::min<int>(ws.ws_col, Terminal::kMaxSide);
+  if (rows > 0) size.rows = std::min(rows, Terminal::kMaxSide);
+  if (columns > 0) size.columns = std::min(columns, Terminal::kMaxSide);
   return size;
 }
 
 }  // namespace
 
 std::optional<Terminal> Terminal::openScreen() {
-  if (isatty(STDOUT_FILENO)) return Terminal(STDOUT_FILENO, false);
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) return Terminal(fd, true);
+  if (posix::isTerminal(STDOUT_FILENO)) return Terminal(STDOUT_FILENO, false);
+  const posix::Opened tty = posix::openControllingTerminal();
+  if (tty.fd >= 0) return Terminal(tty.fd, true);
   return onDescriptor(STDIN_FILENO);
 }
 
 bool Terminal::controlsThisSession() const {
-  // tcgetpgrp fails (ENOTTY) on any terminal but the caller's controlling one.
-  return tcgetpgrp(fd_) >= 0;
+  return posix::controlsThisSession(fd_);
 }
 
 std::optional<Terminal> Terminal::onDescriptor(int fd) {
-  if (!isatty(fd)) return std::nullopt;
+  if (!posix::isTerminal(fd)) return std::nullopt;
   return Terminal(fd, false);
 }
 
 Terminal::~Terminal() {
-  if (owned_) ::close(fd_);
+  if (owned_) posix::closeDescriptor(fd_);
 }
 
 Terminal::Terminal(Terminal&& other) noexcept
@@ -115,7 +110,7 @@ Terminal::Terminal(Terminal&& other) noexcept
 
 Terminal& Terminal::operator=(Terminal&& other) noexcept {
   if (this != &other) {
-    if (owned_) ::close(fd_);
+    if (owned_) posix::closeDescriptor(fd_);
     fd_ = std::exchange(other.fd_, -1);
     owned_ = std::exchange(other.owned_, false);
   }
@@ -125,30 +120,27 @@ Terminal& Terminal::operator=(Terminal&& other) noexcept {
 void Terminal::waitForForeground() const {
   // The shell gives the foreground with tcsetpgrp and then SIGCONT; looking a few times a second
   // needs no signal handler, and none is in yet.
-  const timespec pause{0, 100'000'000};
-  while (!inForeground(fd_)) nanosleep(&pause, nullptr);
+  while (!inForeground(fd_)) posix::pauseFor(100);
 }
 
 bool Terminal::inForeground(int fd) {
-  const pid_t foreground = tcgetpgrp(fd);
-  return foreground <= 0 || foreground == getpgrp();
+  return posix::inForeground(fd);
 }
 
 Terminal::Size Terminal::size() const {
-  winsize ws{};
-  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0) return Size{};
-  return sizeFromWindow(ws);
+  int rows = 0;
+  int columns = 0;
+  if (!posix::windowSize(fd_, rows, columns)) return Size{};
+  return sizeFromWindow(rows, columns);
 }
 
 std::optional<Terminal::RawMode> Terminal::enterRawMode() {
   termios saved{};
-  if (tcgetattr(fd_, &saved) != 0) return std::nullopt;
+  if (posix::getSettings(fd_, saved) != 0) return std::nullopt;
   RawMode mode(fd_, saved, rawFrom(saved, controlsThisSession()));
   if (!mode.apply()) return std::nullopt;
-  int waiting = 0;
-  if ((saved.c_iflag & ICRNL) != 0 && (saved.c_iflag & IGNCR) == 0 &&
-      ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) {
-    mode.enterAsLfBytes_ = static_cast<std::size_t>(waiting);
+  if ((saved.c_iflag & ICRNL) != 0 && (saved.c_iflag & IGNCR) == 0) {
+    mode.enterAsLfBytes_ = static_cast<std::size_t>(posix::bytesWaiting(fd_));
   }
   return mode;
 }
@@ -210,7 +202,7 @@ void Terminal::restoreFromSignal() {
   const int savedErrno = errno;
   // The settings first, with a call that never waits for output; the sequence only if the
   // terminal takes it now: an ending signal ends the process at once, output stopped or not.
-  tcsetattr(signalRestore.fd, TCSANOW, &signalRestore.saved);
+  posix::setSettingsFromSignal(signalRestore.fd, signalRestore.saved);
   posix::writeIfReady(signalRestore.fd, signalRestore.sequence, signalRestore.sequenceLength);
   errno = savedErrno;
 }
