@@ -59,7 +59,7 @@ loaded_libraries_declared() {
     sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
   for soname in $(strings -a "${programs[@]}" | grep -oE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' |
     sort -u | comm -23 - <(echo "$linked")); do
-    package=$(dpkg-query -S "*/$soname" | head -n 1 | cut -d: -f1)
+    package=$(dpkg-query -S "*/$soname" | sed -n '1s/:.*//p')
     echo "  loads $soname by name, from $package"
     [[ $depends == *",$package,"* || $depends == *",$package("* ]] || return 1
   done
@@ -74,9 +74,11 @@ manual_page_clean() {
 }
 
 unpacked_program_starts() {
-  "$program" --version | grep -q "MIT License" || return 1
+  # Whole outputs compared, never piped into grep -q: a reader that stops early would end the
+  # program by SIGPIPE, which pipefail takes for a failure.
+  [[ $("$program" --version) == *"MIT License"* ]] || return 1
   # The picture program is found beside the unpacked one, not in the build tree.
-  if [ "${#programs[@]}" -gt 1 ]; then "$program" 145 145.6 -f svg | grep -q "<svg"; fi
+  if [ "${#programs[@]}" -gt 1 ]; then [[ $("$program" 145 145.6 -f svg) == *"<svg"* ]]; fi
 }
 
 check "lintian finds no error or warning" lintian_clean
