@@ -38,27 +38,6 @@ bool isWarning(std::string_view report) {
          report.ends_with("Duplex off, no TX pattern");
 }
 
-// Reports in line order, within the list; the count of lines with reports that are not
-// warnings (a line with two bad fields has two).
-long badReports(std::string_view err, long lines) {
-  long previous = 0, bad = 0, lastBad = 0;
-  while (!err.empty()) {
-    const std::size_t lf = err.find('\n');
-    check(lf != err.npos);
-    const std::string_view report = err.substr(0, lf);
-    err.remove_prefix(lf + 1);
-    check(report.starts_with("dmcal: fuzz:"));
-    const long line = std::strtol(report.data() + 12, nullptr, 10);
-    check(line >= previous && line >= 1 && line <= lines);
-    previous = line;
-    if (!isWarning(report) && line != lastBad) {
-      ++bad;
-      lastBad = line;
-    }
-  }
-  return bad;
-}
-
 bool onlyTooLong(std::string_view err) {
   while (!err.empty()) {
     const std::string_view report = err.substr(0, err.find('\n'));
@@ -87,7 +66,7 @@ Run run(std::string_view list, std::size_t chunk, Format format, LocaleText& loc
   result.out = std::move(out.text);
   result.err = std::move(err.text);
   check(result.summary.readError == 0);
-  check(badReports(result.err, linesOf(list)) == result.summary.badLines);
+  check(badReportLines(result.err, linesOf(list), isWarning) == result.summary.badLines);
   return result;
 }
 

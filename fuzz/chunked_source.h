@@ -1,5 +1,6 @@
 // What the list fuzz targets share: bytes handed to the list reader a few at a time, so that
-// lines cross its buffer everywhere, and a check that stops the run where it fails.
+// lines cross its buffer everywhere, a check that stops the run where it fails, and the walk
+// over a list run's reports.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +30,29 @@ class ChunkedSource : public ByteSource {
 
 inline void check(bool condition) {
   if (!condition) std::abort();
+}
+
+// Checks that the reports on `err` ("dmcal: fuzz:LINE: ...") come in line order within the
+// list's `lines`, and counts the lines with reports that `isWarning` does not take for warnings
+// (a line with two bad fields has two reports).
+inline long badReportLines(std::string_view err, long lines,
+                           bool (*isWarning)(std::string_view report)) {
+  long previous = 0, bad = 0, lastBad = 0;
+  while (!err.empty()) {
+    const std::size_t lf = err.find('\n');
+    check(lf != err.npos);
+    const std::string_view report = err.substr(0, lf);
+    err.remove_prefix(lf + 1);
+    check(report.starts_with("dmcal: fuzz:"));
+    const long line = std::strtol(report.data() + 12, nullptr, 10);
+    check(line >= previous && line >= 1 && line <= lines);
+    previous = line;
+    if (!isWarning(report) && line != lastBad) {
+      ++bad;
+      lastBad = line;
+    }
+  }
+  return bad;
 }
 
 }  // namespace dmcal::workbench

@@ -51,25 +51,6 @@ bool isWarning(std::string_view report) {
          report.find("off the 5 kHz raster") != report.npos;
 }
 
-void checkReports(std::string_view err, const Expected& expected, long badLines) {
-  long previous = 0, bad = 0, lastBad = 0;  // a bad line has a report for each bad field
-  while (!err.empty()) {
-    const std::size_t lf = err.find('\n');
-    check(lf != err.npos);
-    const std::string_view report = err.substr(0, lf);
-    err.remove_prefix(lf + 1);
-    check(report.starts_with("dmcal: fuzz:"));
-    const long line = std::strtol(report.data() + 12, nullptr, 10);
-    check(line >= previous && line >= 1 && line <= expected.lines);
-    previous = line;
-    if (!isWarning(report) && line != lastBad) {
-      ++bad;
-      lastBad = line;
-    }
-  }
-  check(bad == badLines);
-}
-
 void checkOutput(Format format, const std::string& out, long channels) {
   long lines = 0;
   for (char c : out) lines += c == '\n';
@@ -125,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Expected expected = expectedOf(list);
   check(summary.readError == 0);
   check(summary.channels + summary.badLines == expected.channelLines);
-  checkReports(err.text, expected, summary.badLines);
+  check(badReportLines(err.text, expected.lines, isWarning) == summary.badLines);
   checkOutput(format, out.text, summary.channels);
   return 0;
 }

@@ -173,20 +173,6 @@ bool isChirpHeaderLine(std::string_view line) {
   return header.has(kLocation) && header.has(kFrequency);
 }
 
-// ---- Messages -------------------------------------------------------------------------------
-
-namespace {
-
-// "Offset '0,6': ", the start of a message about a field.
-std::string named(std::string_view column, std::string_view text) {
-  std::string message(column);
-  message += " '";
-  appendPrintable(message, text);
-  return message += "': ";
-}
-
-}  // namespace
-
 // ---- Rows -----------------------------------------------------------------------------------
 
 bool ChirpReader::take(std::string_view line, ChirpRow& row) {
@@ -256,8 +242,9 @@ void ChirpReader::channelOf(ChirpRow& row) {
       const Reading rx = readFrequency(frequency), by = readFrequency(offset);
       if (rx.error != nullptr || by.error != nullptr) {
         row.input = {};
-        if (rx.error != nullptr) row.input.errors.push_back(named("RX", frequency) + rx.error);
-        if (by.error != nullptr) row.input.errors.push_back(named("Offset", offset) + by.error);
+        if (rx.error != nullptr) row.input.errors.push_back(fieldNamed("RX", frequency) + rx.error);
+        if (by.error != nullptr)
+          row.input.errors.push_back(fieldNamed("Offset", offset) + by.error);
         return;
       }
       const double sum = duplex == "+" ? double{rx.value} + by.value : double{rx.value} - by.value;
@@ -271,7 +258,7 @@ void ChirpReader::channelOf(ChirpRow& row) {
     tx = "0";  // computed for no warning, and not written
   } else if (!duplex.empty()) {
     row.input = {};
-    row.input.errors = {named("Duplex", duplex) + "not empty, +, -, split or off"};
+    row.input.errors = {fieldNamed("Duplex", duplex) + "not empty, +, -, split or off"};
     return;
   }
   row.input = channelFrom(frequency, tx);

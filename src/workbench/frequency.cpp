@@ -149,14 +149,6 @@ std::string rasterWarning(Side side, float typed, float code) {
 
 namespace {
 
-// "RX '145.6x': ", the start of a message about one of the texts.
-std::string named(std::string_view name, std::string_view text) {
-  std::string message(name);
-  message += " '";
-  appendPrintable(message, text);
-  return message += "': ";
-}
-
 // One side of a channel: its name in messages, its text, and what it was read as.
 struct Field {
   std::string_view name;
@@ -169,8 +161,8 @@ void addWarnings(std::vector<std::string>& warnings, Side side, const Field& fie
   const float typed = field.reading.value;
   if (isPlainChannel(side, typed, code)) return;
   const std::string range = rangeWarning(side, code), raster = rasterWarning(side, typed, code);
-  if (!range.empty()) warnings.push_back(named(field.name, field.text) + range);
-  if (!raster.empty()) warnings.push_back(named(field.name, field.text) + raster);
+  if (!range.empty()) warnings.push_back(fieldNamed(field.name, field.text) + range);
+  if (!raster.empty()) warnings.push_back(fieldNamed(field.name, field.text) + raster);
 }
 
 // The error of one side: its text's, or the Overflow its arithmetic alone faults with (the other
@@ -178,9 +170,9 @@ void addWarnings(std::vector<std::string>& warnings, Side side, const Field& fie
 template <typename Alone>
 void addError(std::vector<std::string>& errors, const Field& field, Alone alone) {
   if (field.reading.error != nullptr) {
-    errors.push_back(named(field.name, field.text) + field.reading.error);
+    errors.push_back(fieldNamed(field.name, field.text) + field.reading.error);
   } else if (alone().faultStatement != 0) {
-    errors.push_back(named(field.name, field.text) + "Overflow");
+    errors.push_back(fieldNamed(field.name, field.text) + "Overflow");
   }
 }
 

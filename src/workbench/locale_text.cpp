@@ -217,4 +217,11 @@ std::string printable(std::string_view bytes) {
   return out;
 }
 
+std::string fieldNamed(std::string_view name, std::string_view text) {
+  std::string message(name);
+  message += " '";
+  appendPrintable(message, text);
+  return message += "': ";
+}
+
 }  // namespace dmcal::workbench

@@ -60,5 +60,7 @@ class LocaleText {
 // Text from data in messages: as LocaleText::appendShown with UTF-8 as the character set.
 void appendPrintable(std::string& out, std::string_view bytes);
 std::string printable(std::string_view bytes);
+// "RX '145.6x': ", the start of a message about a field of the data.
+std::string fieldNamed(std::string_view name, std::string_view text);
 
 }  // namespace dmcal::workbench

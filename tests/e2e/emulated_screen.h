@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace dmcal::test {
 
 class EmulatedScreen {
@@ -109,25 +111,6 @@ class EmulatedScreen {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
     return pos;
-  }
-
-  static void appendUtf8(std::uint32_t cp, std::string& out) {
-    auto put = [&out](std::uint32_t v) { out.push_back(static_cast<char>(v)); };
-    if (cp < 0x80) {
-      put(cp);
-    } else if (cp < 0x800) {
-      put(0xC0 | (cp >> 6));
-      put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      put(0xE0 | (cp >> 12));
-      put(0x80 | ((cp >> 6) & 0x3F));
-      put(0x80 | (cp & 0x3F));
-    } else {
-      put(0xF0 | (cp >> 18));
-      put(0x80 | ((cp >> 12) & 0x3F));
-      put(0x80 | ((cp >> 6) & 0x3F));
-      put(0x80 | (cp & 0x3F));
-    }
   }
 
   static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
