@@ -6,7 +6,7 @@
 # Usage: scripts/bench_pictures.sh [path/to/dmcal] [--million]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-binary=$(realpath "${1:-build-release/src/dmcal}")
+binary=$(realpath "${1:-build-release/dmcal}")
 for tool in hyperfine /usr/bin/time pdfinfo; do
   command -v "$tool" >/dev/null || { echo "needs $tool (Debian: hyperfine time poppler-utils)"; exit 1; }
 done
