@@ -8,17 +8,9 @@
 
 #include <string_view>
 
+#include "picture/drawing.h"
+
 namespace dmcal::picture {
-
-enum class Align : unsigned char { left, centre, right };
-
-struct TextStyle {
-  double size = 10;  // points
-  bool bold = false;
-  Align align = Align::left;
-  // The width the text is aligned in; longer text ends in an ellipsis. 0: no limit (left only).
-  double width = 0;
-};
 
 // One layout for a drawing, reused for every text on it.
 class TextPen {
