@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/numtext/float_text.h"
 #include "workbench/channel_text.h"
 #include "workbench/decimal_megahertz.h"
 #include "workbench/locale_text.h"
@@ -284,9 +285,8 @@ void appendSeparated(std::string& line, std::string_view field) {
 // shortest text that reads back as the same Single: 146.94 is 146.940000, not the float's
 // 146.940002, and a frequency that needs more decimals keeps them.
 std::string_view shortestText(float megahertz, std::array<char, 64>& text) {
-  const char* end =
-      std::to_chars(text.data(), text.data() + text.size(), megahertz, std::chars_format::fixed)
-          .ptr;
+  const char* end = numtext::floatToChars(text.data(), text.data() + text.size(), megahertz,
+                                          std::chars_format::fixed);
   return std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 

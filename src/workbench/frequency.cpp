@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/numtext/bit_copy.h"
 #include "console/numtext/decimal_to_binary.h"
 #include "console/numtext/number_text.h"
 #include "workbench/locale_text.h"
@@ -68,7 +69,7 @@ std::int64_t thousandthsOf(std::int64_t code, Side side) {
 float stepSingle(std::int64_t code, Side side) {
   const std::int64_t thousandths = thousandthsOf(code, side);
   if (thousandths == 0) return 0.0f;
-  return std::bit_cast<float>(
+  return bitCopy<float>(
       numtext::decimalToBinary32(static_cast<std::uint64_t>(thousandths), -3).bits);
 }
 
@@ -77,12 +78,12 @@ float stepSingle(std::int64_t code, Side side) {
 // the one nearest the value. Only a distance near that bound goes through the exact conversion.
 bool isStepSingle(float typed, std::int64_t code, Side side) {
   const std::int64_t thousandths = thousandthsOf(code, side);
-  const auto bits = std::bit_cast<std::uint32_t>(typed);
+  const auto bits = bitCopy<std::uint32_t>(typed);
   if (thousandths <= 0 || typed <= 0.0f || bits >= 0x7F7FFFFFU) {
     return stepSingle(code, side) == typed;
   }
-  const double below = typed - std::bit_cast<float>(bits - 1);
-  const double above = std::bit_cast<float>(bits + 1) - typed;
+  const double below = typed - bitCopy<float>(bits - 1);
+  const double above = bitCopy<float>(bits + 1) - typed;
   const double spacing = below < above ? below : above;
   const double distance = std::fabs(static_cast<double>(typed) - thousandths / 1000.0);
   if (distance < 0.49 * spacing) return true;

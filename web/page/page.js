@@ -1,0 +1,346 @@
+// The page: the command-line forms of dmcal, run by its own core compiled to WebAssembly. Every
+// text that comes from the core or from a file is set as text (textContent, attributes), never
+// as markup.
+'use strict';
+
+(function () {
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const byId = (id) => document.getElementById(id);
+
+  // ---- The module --------------------------------------------------------------------------
+
+  // The single file carries the module in base64; the page served as files fetches it.
+  async function moduleBytes() {
+    const embedded = byId('dmcal-wasm');
+    if (embedded) {
+      const text = atob(embedded.textContent.trim());
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return bytes;
+    }
+    const answer = await fetch('dmcal_page.wasm');
+    return new Uint8Array(await answer.arrayBuffer());
+  }
+
+  let core = null;
+  const call = (name, ...args) =>
+    JSON.parse(core.ccall(name, 'string', args.map(() => 'string'), args));
+
+  // ---- Small pieces ------------------------------------------------------------------------
+
+  function element(tag, text, className) {
+    const made = document.createElement(tag);
+    if (text !== undefined) made.textContent = text;
+    if (className) made.className = className;
+    return made;
+  }
+
+  function showMessages(list, errors, warnings) {
+    list.replaceChildren();
+    for (const text of errors || []) list.append(element('li', text, 'error'));
+    for (const text of warnings || []) list.append(element('li', text));
+  }
+
+  function save(name, type, parts) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob(parts, { type }));
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  async function copy(text, what) {
+    const status = byId('copy-status');
+    try {
+      await navigator.clipboard.writeText(text);
+      status.textContent = what + ' copied.';
+    } catch (error) {
+      // Without the clipboard's permission: the text selected in a field, for Ctrl+C.
+      const field = element('textarea');
+      field.value = text;
+      document.body.append(field);
+      field.select();
+      const done = document.execCommand('copy');
+      field.remove();
+      status.textContent = done ? what + ' copied.' : 'The clipboard refused: ' + error.message;
+    }
+  }
+
+  // ---- The board as SVG, painted from the core's layout --------------------------------------
+
+  const rgb = (colour) => 'rgb(' + colour.map((part) => Math.round(part * 255)).join(',') + ')';
+
+  function paintShape(shape) {
+    const p = shape.points;
+    let made;
+    if (shape.kind === 'rect') {
+      made = document.createElementNS(svgNs, 'rect');
+      made.setAttribute('x', p[0]);
+      made.setAttribute('y', p[1]);
+      made.setAttribute('width', p[2]);
+      made.setAttribute('height', p[3]);
+    } else if (shape.kind === 'circle') {
+      made = document.createElementNS(svgNs, 'circle');
+      made.setAttribute('cx', p[0]);
+      made.setAttribute('cy', p[1]);
+      made.setAttribute('r', shape.radius);
+    } else if (shape.kind === 'polygon') {
+      made = document.createElementNS(svgNs, 'polygon');
+      made.setAttribute('points', p.join(' '));
+    } else if (shape.kind === 'line') {
+      made = document.createElementNS(svgNs, 'line');
+      made.setAttribute('x1', p[0]);
+      made.setAttribute('y1', p[1]);
+      made.setAttribute('x2', p[2]);
+      made.setAttribute('y2', p[3]);
+    } else {
+      return paintText(shape);
+    }
+    if (shape.fill) {
+      made.setAttribute('fill', rgb(shape.colour));
+    } else {
+      made.setAttribute('fill', 'none');
+      made.setAttribute('stroke', rgb(shape.colour));
+      made.setAttribute('stroke-width', shape.lineWidth);
+      if (shape.dash.length) made.setAttribute('stroke-dasharray', shape.dash.join(' '));
+    }
+    return made;
+  }
+
+  // The layout gives a text's top-left corner; SVG places a baseline (DejaVu Sans ascends 0.93 em).
+  function paintText(shape) {
+    const made = document.createElementNS(svgNs, 'text');
+    const anchors = { left: ['start', 0], centre: ['middle', 0.5], right: ['end', 1] };
+    const [anchor, share] = anchors[shape.align];
+    made.setAttribute('x', shape.points[0] + share * shape.width);
+    made.setAttribute('y', shape.points[1] + 0.93 * shape.size);
+    made.setAttribute('font-size', shape.size);
+    if (shape.bold) made.setAttribute('font-weight', 'bold');
+    made.setAttribute('text-anchor', anchor);
+    made.setAttribute('fill', rgb(shape.colour));
+    made.setAttributeNS('http://www.w3.org/XML/1998/namespace', 'xml:space', 'preserve');
+    made.textContent = shape.text;
+    return made;
+  }
+
+  function paintBoard(drawing) {
+    const svg = document.createElementNS(svgNs, 'svg');
+    svg.setAttribute('xmlns', svgNs);
+    svg.setAttribute('viewBox', '0 0 ' + drawing.width + ' ' + drawing.height);
+    svg.setAttribute('width', drawing.width + 'pt');
+    svg.setAttribute('height', drawing.height + 'pt');
+    svg.setAttribute('font-family', 'DejaVu Sans, sans-serif');
+    svg.setAttribute('role', 'img');
+    for (const group of drawing.groups) {
+      const g = document.createElementNS(svgNs, 'g');
+      if (group.name) g.setAttribute('data-cell', group.name);
+      for (const shape of group.shapes) g.append(paintShape(shape));
+      svg.append(g);
+    }
+    return svg;
+  }
+
+  // ---- One channel, a decode, a change -------------------------------------------------------
+
+  let pair = null;
+
+  function showPair() {
+    pair = call('dmcal_pair', byId('rx').value, byId('tx').value);
+    showMessages(byId('pair-messages'), pair.errors, pair.warnings);
+    byId('pair-table').textContent = pair.table || '';
+    byId('pair-board').replaceChildren(...(pair.board ? [paintBoard(pair.board)] : []));
+    for (const id of ['copy-bits', 'copy-csv', 'copy-json', 'save-svg']) {
+      byId(id).disabled = !pair.board;
+    }
+  }
+
+  function showDecode() {
+    const decoded = call('dmcal_decode', byId('rx-bits').value, byId('tx-bits').value);
+    showMessages(byId('decode-messages'), decoded.errors, []);
+    byId('decode-table').textContent = decoded.table || '';
+  }
+
+  function showChange() {
+    const ids = ['old-rx', 'old-tx', 'new-rx', 'new-tx'];
+    const change = call('dmcal_change', ...ids.map((id) => byId(id).value));
+    showMessages(byId('change-messages'), change.errors, change.warnings);
+    byId('change-table').textContent = change.table || '';
+    byId('change-board').replaceChildren(...(change.board ? [paintBoard(change.board)] : []));
+  }
+
+  // ---- A list --------------------------------------------------------------------------------
+
+  const kPageRows = 200;
+  const kShownMessages = 10000;  // the rest are counted
+  const kFormats = { csv: 2, json: 3, jsonl: 4, chirp: 5 };
+  const list = { file: null, bytes: null, offset: 0, rows: [], first: 0, running: false };
+
+  // A turn of the event loop without setTimeout's clamping.
+  const channel = new MessageChannel();
+  const waiting = [];
+  channel.port1.onmessage = () => waiting.shift()();
+  const yieldToPage = () => new Promise((resume) => { waiting.push(resume); channel.port2.postMessage(0); });
+
+  let lastYield = 0;
+  let onProgress = () => {};
+
+  // The core's list source: the next chunk of the file, after letting the page draw and answer
+  // input every few milliseconds.
+  async function readList(into, size) {
+    if (performance.now() - lastYield > 25) {
+      onProgress();
+      await yieldToPage();
+      lastYield = performance.now();
+    }
+    const taken = Math.min(size, list.bytes.length - list.offset);
+    core.HEAPU8.set(list.bytes.subarray(list.offset, list.offset + taken), into);
+    list.offset += taken;
+    return taken;
+  }
+
+  function rowCells(entry) {
+    const row = entry.row;
+    const cells = [
+      [row.location || '', ''], [row.label || '', 'name'], [String(row.rx_mhz), 'number'],
+      [row.tx_mhz === undefined ? 'off' : String(row.tx_mhz), 'number'], [row.rx_bits, 'bits'],
+      [row.tx_bits || '', 'bits'], [entry.warnings.join('\n'), 'warn'],
+    ];
+    const tr = document.createElement('tr');
+    for (const [text, className] of cells) tr.append(element('td', text, className));
+    return tr;
+  }
+
+  function showRows() {
+    const shown = list.rows.slice(list.first, list.first + kPageRows);
+    byId('list-table').tBodies[0].replaceChildren(...shown.map(rowCells));
+    const last = list.first + shown.length;
+    byId('page-shown').textContent = list.rows.length
+      ? 'Rows ' + (list.first + 1) + ' to ' + last + ' of ' + list.rows.length : '';
+    byId('page-back').disabled = list.first === 0;
+    byId('page-next').disabled = last >= list.rows.length;
+  }
+
+  function showCounts(summary) {
+    byId('list-progress').max = Math.max(list.bytes.length, 1);
+    byId('list-progress').value = list.offset;
+    byId('list-counts').textContent = list.file.name + ': ' + (summary
+      ? summary.channels + ' channels, ' + summary.badLines + ' bad lines, ' +
+        summary.warnings + ' warnings'
+      : list.rows.length + ' channels and ' + list.messages + ' messages so far');
+  }
+
+  async function runList(format, onRow, onMessage, onOutput) {
+    list.offset = 0;
+    lastYield = performance.now();
+    core.onRow = onRow;
+    core.onMessage = onMessage;
+    core.onOutput = onOutput;
+    return JSON.parse(await core.ccall('dmcal_list', 'string', ['string', 'number'],
+                                       [list.file.name, format], { async: true }));
+  }
+
+  function setListBusy(busy) {
+    list.running = busy;
+    for (const name of Object.keys(kFormats)) byId('save-' + name).disabled = busy || !list.file;
+    byId('list-file').disabled = busy;
+  }
+
+  async function openList(file) {
+    if (list.running || !file) return;
+    setListBusy(true);
+    Object.assign(list, { file, bytes: new Uint8Array(await file.arrayBuffer()), rows: [],
+                          first: 0, messages: 0 });
+    const messages = byId('list-messages');
+    messages.replaceChildren();
+    showRows();
+    let drawnRows = 0;
+    onProgress = () => {
+      showCounts(null);
+      if (drawnRows < kPageRows && list.rows.length > drawnRows) {
+        drawnRows = list.rows.length;
+        showRows();
+      }
+    };
+    const summary = await runList(-1, (json) => {
+      list.rows.push(JSON.parse(json));
+    }, (text) => {
+      list.messages += 1;
+      if (messages.childElementCount < kShownMessages) messages.append(element('li', text));
+    }, () => {});
+    showCounts(summary);
+    showRows();
+    setListBusy(false);
+    document.body.dataset.listDone = String(summary.channels);
+  }
+
+  async function saveList(name) {
+    setListBusy(true);
+    const parts = [];
+    await runList(kFormats[name], () => {}, () => {}, (bytes) => parts.push(bytes));
+    const base = list.file.name.replace(/\.[^.]*$/, '');
+    const ending = { csv: '.csv', json: '.json', jsonl: '.jsonl', chirp: '-chirp.csv' }[name];
+    save(base + ending, name === 'json' || name === 'jsonl' ? 'application/json' : 'text/csv', parts);
+    setListBusy(false);
+  }
+
+  // ---- Wiring --------------------------------------------------------------------------------
+
+  function wire() {
+    byId('pair-form').addEventListener('input', showPair);
+    byId('decode-form').addEventListener('input', showDecode);
+    byId('change-form').addEventListener('input', showChange);
+    for (const form of ['pair-form', 'decode-form', 'change-form']) {
+      byId(form).addEventListener('submit', (event) => event.preventDefault());
+    }
+    byId('copy-bits').addEventListener('click', () => copy(pair.bits, 'The bits'));
+    byId('copy-csv').addEventListener('click', () => copy(pair.csv, 'The CSV'));
+    byId('copy-json').addEventListener('click', () => copy(pair.json, 'The JSON'));
+    byId('save-svg').addEventListener('click', () => {
+      const svg = byId('pair-board').querySelector('svg');
+      save('board.svg', 'image/svg+xml', [new XMLSerializer().serializeToString(svg)]);
+    });
+    byId('list-file').addEventListener('change', (event) => openList(event.target.files[0]));
+    const zone = byId('drop-zone');
+    zone.addEventListener('dragover', (event) => { event.preventDefault(); zone.classList.add('over'); });
+    zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+    zone.addEventListener('drop', (event) => {
+      event.preventDefault();
+      zone.classList.remove('over');
+      openList(event.dataTransfer.files[0]);
+    });
+    for (const name of Object.keys(kFormats)) {
+      byId('save-' + name).addEventListener('click', () => saveList(name));
+    }
+    byId('page-back').addEventListener('click', () => {
+      list.first = Math.max(0, list.first - kPageRows);
+      showRows();
+    });
+    byId('page-next').addEventListener('click', () => {
+      list.first += kPageRows;
+      showRows();
+    });
+  }
+
+  async function start() {
+    try {
+      core = await createDmcal({
+        wasmBinary: await moduleBytes(), readList,
+        onRow() {}, onMessage() {}, onOutput() {}, print() {}, printErr() {},
+      });
+    } catch (error) {
+      byId('status').textContent = 'The calculator could not start: ' + error.message;
+      return;
+    }
+    wire();
+    showPair();
+    showDecode();
+    showChange();
+    byId('status').textContent = 'Ready.';
+    document.body.dataset.ready = 'yes';
+    window.dmcalPage = { call, openList };  // for the page's tests
+  }
+
+  start();
+})();

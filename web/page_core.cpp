@@ -1,0 +1,320 @@
+// The browser page's entry points into the portable core. Each answer is one JSON text (in
+// UTF-8) that the page reads with JSON.parse: the outputs of the command-line forms, their
+// messages as the command line writes them on standard error, and the board's layout as shapes.
+// A list is read through a source that awaits the page's next chunk (ASYNCIFY), so that the page
+// stays responsive while a long file runs, and each row reaches the page as soon as it is made.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picture/board_content.h"
+#include "picture/board_layout.h"
+#include "workbench/board_forms.h"
+#include "workbench/channel_writer.h"
+#include "workbench/frequency.h"
+#include "workbench/list_run.h"
+#include "workbench/locale_text.h"
+
+using dmcal::workbench::ChannelInput;
+using dmcal::workbench::ChannelLayout;
+using dmcal::workbench::Format;
+using dmcal::workbench::LocaleText;
+
+// ---- What the page is handed ------------------------------------------------------------------
+
+// Answers to the page. The page copies each answer out before its next call.
+EM_JS(void, page_row, (const char* json, std::size_t size),
+      { Module.onRow(UTF8ToString(json, size)); });
+EM_JS(void, page_message, (const char* text, std::size_t size),
+      { Module.onMessage(UTF8ToString(text, size)); });
+EM_JS(void, page_output, (const char* bytes, std::size_t size),
+      { Module.onOutput(HEAPU8.slice(bytes, bytes + size)); });
+// Up to `size` bytes of the list into `into`; 0 at its end. Awaits the page between chunks.
+EM_ASYNC_JS(long, page_read, (char* into, std::size_t size),
+            { return await Module.readList(into, size); });
+
+namespace {
+
+// One JSON object written member by member.
+class JsonObject {
+ public:
+  JsonObject() : text_("{") {}
+  void string(std::string_view name, std::string_view value) {
+    key(name);
+    utf8_.appendJson(text_, value);
+  }
+  void strings(std::string_view name, const std::vector<std::string>& values, const char* prefix) {
+    key(name);
+    text_ += '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) text_ += ',';
+      utf8_.appendJson(text_, prefix + values[i]);
+    }
+    text_ += ']';
+  }
+  void raw(std::string_view name, std::string_view json) {
+    key(name);
+    text_ += json;
+  }
+  const std::string& close() {
+    text_ += '}';
+    return text_;
+  }
+
+ private:
+  void key(std::string_view name) {
+    if (text_.size() > 1) text_ += ',';
+    utf8_.appendJson(text_, name);
+    text_ += ':';
+  }
+
+  std::string text_;
+  LocaleText utf8_{dmcal::TerminalCharset{}};
+};
+
+std::string number(double value) {
+  char text[32];
+  const int length = std::snprintf(text, sizeof text, "%.3f", value);
+  std::string out(text, static_cast<std::size_t>(length));
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
+const char* kindName(dmcal::picture::ShapeKind kind) {
+  using dmcal::picture::ShapeKind;
+  switch (kind) {
+    case ShapeKind::rectangle:
+      return "rect";
+    case ShapeKind::circle:
+      return "circle";
+    case ShapeKind::polygon:
+      return "polygon";
+    case ShapeKind::line:
+      return "line";
+    case ShapeKind::text:
+      break;
+  }
+  return "text";
+}
+
+std::string shapeJson(const dmcal::picture::Shape& shape) {
+  const auto& paint = shape.paint;
+  JsonObject out;
+  out.string("kind", kindName(shape.kind));
+  out.raw("colour", "[" + number(paint.colour.r) + "," + number(paint.colour.g) + "," +
+                        number(paint.colour.b) + "]");
+  out.raw("fill", paint.fill ? "true" : "false");
+  out.raw("lineWidth", number(paint.lineWidth));
+  std::string list;
+  for (double length : paint.dash) list += (list.empty() ? "" : ",") + number(length);
+  out.raw("dash", "[" + list + "]");
+  list.clear();
+  for (const auto& point : shape.points) {
+    list += (list.empty() ? "" : ",") + number(point.x) + "," + number(point.y);
+  }
+  out.raw("points", "[" + list + "]");
+  out.raw("radius", number(shape.radius));
+  if (shape.kind == dmcal::picture::ShapeKind::text) {
+    out.string("text", shape.text);
+    out.raw("size", number(shape.style.size));
+    out.raw("bold", shape.style.bold ? "true" : "false");
+    const auto align = shape.style.align;
+    out.string("align", align == dmcal::picture::Align::centre  ? "centre"
+                        : align == dmcal::picture::Align::right ? "right"
+                                                                : "left");
+    out.raw("width", number(shape.style.width));
+  }
+  return out.close();
+}
+
+std::string drawingJson(const dmcal::picture::Drawing& drawing) {
+  JsonObject out;
+  out.raw("width", number(drawing.width));
+  out.raw("height", number(drawing.height));
+  std::string groups;
+  for (const auto& group : drawing.groups) {
+    JsonObject json;
+    json.string("name", group.name);
+    std::string shapes;
+    for (const auto& shape : group.shapes) shapes += (shapes.empty() ? "" : ",") + shapeJson(shape);
+    json.raw("shapes", "[" + shapes + "]");
+    groups += (groups.empty() ? "" : ",") + json.close();
+  }
+  out.raw("groups", "[" + groups + "]");
+  return out.close();
+}
+
+// The channel in each text format, as `dmcal -f FORMAT RX TX` writes it.
+void addChannelFormats(JsonObject& out, const ChannelInput& channel, LocaleText& text) {
+  out.string("table", dmcal::workbench::resultTable(channel.result, text));
+  for (Format format : {Format::bits, Format::csv, Format::json, Format::jsonl, Format::chirp}) {
+    dmcal::workbench::StringSink sink;
+    dmcal::workbench::ChannelWriter writer(sink, ChannelLayout{format, false, false, true}, text);
+    writer.begin();
+    writer.write(channel.result);
+    writer.end();
+    static constexpr const char* kNames[] = {"table", "bits", "csv", "json", "jsonl", "chirp"};
+    out.string(kNames[static_cast<int>(format)], sink.text);
+  }
+}
+
+void addChangeFormats(JsonObject& out, const ChannelInput& from, const ChannelInput& to,
+                      LocaleText& text) {
+  for (Format format : {Format::table, Format::csv, Format::json, Format::jsonl}) {
+    dmcal::workbench::StringSink sink;
+    dmcal::workbench::ChangeWriter writer(sink, ChannelLayout{format, false, false, true}, text);
+    writer.begin();
+    writer.write(from.result, to.result);
+    writer.end();
+    static constexpr const char* kNames[] = {"table", "bits", "csv", "json", "jsonl", "chirp"};
+    out.string(kNames[static_cast<int>(format)], sink.text);
+  }
+}
+
+std::string answer;  // the last answer, valid until the next call
+
+const char* give(const std::string& json) {
+  answer = json;
+  return answer.c_str();
+}
+
+// ---- Lists --------------------------------------------------------------------------------
+
+class PageSource : public dmcal::workbench::ByteSource {
+ public:
+  long read(char* into, std::size_t size) override { return page_read(into, size); }
+};
+
+class MessageSink : public dmcal::workbench::Sink {
+ public:
+  void write(std::string_view bytes) override {
+    if (bytes.ends_with('\n')) bytes.remove_suffix(1);
+    page_message(bytes.data(), bytes.size());
+  }
+};
+
+class OutputSink : public dmcal::workbench::Sink {
+ public:
+  void write(std::string_view bytes) override { page_output(bytes.data(), bytes.size()); }
+};
+
+// Each row as its JSON line (the row of `dmcal --list -f jsonl`) with the channel's warnings.
+class PageRows : public dmcal::workbench::ChannelRows {
+ public:
+  PageRows() : writer_(sink_, ChannelLayout{Format::jsonl, true, false, true}, text_) {}
+  void addLocations() override { writer_.addLocations(); }
+  void begin() override { writer_.begin(); }
+  void write(const ChannelInput& channel, std::string_view label) override {
+    writeRow(channel, dmcal::workbench::RowExtras{label, {}, false, nullptr});
+  }
+  void writeRow(const ChannelInput& channel, const dmcal::workbench::RowExtras& extras) override {
+    sink_.text.clear();
+    writer_.writeRow(channel, extras);
+    std::string_view line = sink_.text;
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    JsonObject out;
+    out.raw("row", line);
+    out.strings("warnings", channel.warnings, "");
+    const std::string& json = out.close();
+    page_row(json.data(), json.size());
+  }
+  void end() override { writer_.end(); }
+
+ private:
+  dmcal::workbench::StringSink sink_;
+  LocaleText text_{dmcal::TerminalCharset{}};
+  dmcal::workbench::ChannelWriter writer_;
+};
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* dmcal_pair(const char* rx, const char* tx) {
+  const ChannelInput channel = dmcal::workbench::channelFrom(rx, tx);
+  JsonObject out;
+  out.strings("errors", channel.errors, "dmcal: ");
+  out.strings("warnings", channel.warnings, "dmcal: ");
+  if (channel.errors.empty()) {
+    LocaleText text{dmcal::TerminalCharset{}};
+    addChannelFormats(out, channel, text);
+    out.raw("board",
+            drawingJson(dmcal::picture::boardDrawing(dmcal::picture::channelBoard(channel))));
+  }
+  return give(out.close());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* dmcal_decode(const char* rxBits, const char* txBits) {
+  JsonObject out;
+  const auto rx = dmcal::workbench::patternNamed(rxBits);
+  const auto tx = dmcal::workbench::patternNamed(txBits);
+  if (!rx || !tx) {
+    out.strings("errors", dmcal::workbench::patternErrors(rxBits, txBits), "dmcal: ");
+    return give(out.close());
+  }
+  out.string("table", dmcal::workbench::decodedTable(*rx, *tx));
+  LocaleText text{dmcal::TerminalCharset{}};
+  for (Format format : {Format::csv, Format::json, Format::jsonl}) {
+    dmcal::workbench::StringSink sink;
+    dmcal::workbench::ChannelWriter writer(sink, ChannelLayout{format, false, true, true}, text);
+    writer.begin();
+    for (const ChannelInput& channel : dmcal::workbench::decodedChannels(*rx, *tx)) {
+      writer.write(channel.result);
+    }
+    writer.end();
+    out.string(format == Format::csv    ? "csv"
+               : format == Format::json ? "json"
+                                        : "jsonl",
+               sink.text);
+  }
+  return give(out.close());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* dmcal_change(const char* oldRx, const char* oldTx,
+                                              const char* newRx, const char* newTx) {
+  const ChannelInput from = dmcal::workbench::channelFrom(oldRx, oldTx, "old RX", "old TX");
+  const ChannelInput to = dmcal::workbench::channelFrom(newRx, newTx, "new RX", "new TX");
+  std::vector<std::string> errors = from.errors, warnings = from.warnings;
+  errors.insert(errors.end(), to.errors.begin(), to.errors.end());
+  warnings.insert(warnings.end(), to.warnings.begin(), to.warnings.end());
+  JsonObject out;
+  out.strings("errors", errors, "dmcal: ");
+  out.strings("warnings", warnings, "dmcal: ");
+  if (errors.empty()) {
+    LocaleText text{dmcal::TerminalCharset{}};
+    addChangeFormats(out, from, to, text);
+    out.raw("board",
+            drawingJson(dmcal::picture::boardDrawing(dmcal::picture::changeBoard(from, to))));
+  }
+  return give(out.close());
+}
+
+// `dmcal --list NAME -f FORMAT` over the bytes the page hands in: the rows (jsonl, each with its
+// warnings) to onRow when `format` is -1, else the output in that format to onOutput; every
+// message to onMessage. The answer: the list's counts.
+EMSCRIPTEN_KEEPALIVE const char* dmcal_list(const char* name, int format) {
+  PageSource source;
+  MessageSink messages;
+  PageRows rows;
+  OutputSink output;
+  LocaleText text{dmcal::TerminalCharset{}};
+  dmcal::workbench::ChannelWriter writer(
+      output, ChannelLayout{static_cast<Format>(format < 0 ? 0 : format), true, true, true}, text);
+  dmcal::workbench::ListOutput to;
+  to.channels = format < 0 ? static_cast<dmcal::workbench::ChannelRows*>(&rows) : &writer;
+  const dmcal::workbench::ListSummary summary = dmcal::workbench::runList(
+      source, name, to, messages,
+      {dmcal::workbench::Form::pair, dmcal::workbench::ListFormat::guess, false});
+  JsonObject out;
+  out.raw("channels", std::to_string(summary.channels));
+  out.raw("badLines", std::to_string(summary.badLines));
+  out.raw("warnings", std::to_string(summary.warnings));
+  return give(out.close());
+}
+
+}  // extern "C"
