@@ -19,7 +19,7 @@ char* copied(char* first, char* last, const char* text, int length) {
 
 // The fewest digits after the first that read back as `value`: the correctly rounded text of
 // that many digits is the nearest such text, so it is the one that reads back if any does.
-int shortestPrecision(float value, char (&text)[48]) {
+int shortestPrecision(float value, char (&text)[64]) {
   for (int precision = 0; precision < kMostDigits; ++precision) {
     std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
     if (std::strtof(text, nullptr) == value) return precision;
@@ -30,7 +30,7 @@ int shortestPrecision(float value, char (&text)[48]) {
 }  // namespace
 
 char* floatToChars(char* first, char* last, float value, std::chars_format format) {
-  char text[48];
+  char text[64];
   if (!std::isfinite(value)) {
     const char* name = std::isnan(value) ? "nan" : "inf";
     std::snprintf(text, sizeof text, "%s%s", std::signbit(value) ? "-" : "", name);

@@ -7,7 +7,7 @@
 
 namespace dmcal::numtext {
 
-// Writes into [first, last) (32 characters are always enough) and returns the end of the text.
+// Writes into [first, last) (64 characters are always enough) and returns the end of the text.
 // `format` is std::chars_format::fixed or std::chars_format::scientific.
 char* floatToChars(char* first, char* last, float value, std::chars_format format);
 
