@@ -5,7 +5,7 @@
 // Usage: node web/assemble.mjs MODULE_DIR OUT
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync, copyFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const [moduleDir, out] = process.argv.slice(2);
@@ -16,8 +16,15 @@ if (!moduleDir || !out) {
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (path) => readFileSync(path, 'utf8');
 const template = read(join(here, 'page', 'index.html'));
-const style = read(join(here, 'page', 'page.css'));
-const script = read(join(moduleDir, 'dmcal_page.js')) + '\n' + read(join(here, 'page', 'page.js'));
+// The program's terminal: xterm.js, the console module and the script that joins them.
+const xterm = join(here, 'node_modules', '@xterm', 'xterm');
+const consoleStyles = [join(xterm, 'css', 'xterm.css'), join(here, 'console', 'console.css')];
+const consoleScripts = [join(xterm, 'lib', 'xterm.js'), join(moduleDir, 'console', 'dmcal_console.js'),
+                        join(here, 'console', 'console.js')];
+const consoleWasm = readFileSync(join(moduleDir, 'console', 'dmcal_console.wasm'));
+const style = [join(here, 'page', 'page.css'), ...consoleStyles].map(read).join('\n');
+const script = [join(moduleDir, 'dmcal_page.js'), join(here, 'page', 'page.js'), ...consoleScripts]
+  .map(read).join('\n');
 const wasm = readFileSync(join(moduleDir, 'dmcal_page.wasm'));
 
 // Nothing of the page may end its inline element early.
@@ -40,15 +47,20 @@ const fill = (csp, styleTags, scriptTags) => template.replace('@CSP@', csp)
 mkdirSync(join(out, 'site'), { recursive: true });
 const single = fill(policy(hash(script), hash(style), []), `<style>${style}</style>`,
   `<script type="application/octet-stream" id="dmcal-wasm">${wasm.toString('base64')}</script>\n` +
+  `<script type="application/octet-stream" id="dmcal-console-wasm">${consoleWasm.toString('base64')}</script>\n` +
   `<script>${script}</script>`);
 writeFileSync(join(out, 'dmcal.html'), single);
 
 const served = fill(policy("'self'", "'self'", ["connect-src 'self'"]),
-  '<link rel="stylesheet" href="page.css">',
-  '<script src="dmcal_page.js"></script>\n<script src="page.js"></script>');
+  ['page.css', ...consoleStyles].map((path) => `<link rel="stylesheet" href="${basename(path)}">`).join('\n'),
+  ['dmcal_page.js', 'page.js', ...consoleScripts].map((path) => `<script src="${basename(path)}"></script>`)
+    .join('\n'));
 writeFileSync(join(out, 'site', 'index.html'), served);
 copyFileSync(join(here, 'page', 'page.css'), join(out, 'site', 'page.css'));
 copyFileSync(join(here, 'page', 'page.js'), join(out, 'site', 'page.js'));
 copyFileSync(join(moduleDir, 'dmcal_page.js'), join(out, 'site', 'dmcal_page.js'));
 copyFileSync(join(moduleDir, 'dmcal_page.wasm'), join(out, 'site', 'dmcal_page.wasm'));
+for (const path of [...consoleStyles, ...consoleScripts, join(moduleDir, 'console', 'dmcal_console.wasm')]) {
+  copyFileSync(path, join(out, 'site', basename(path)));
+}
 console.log(`assemble: ${join(out, 'dmcal.html')} (${single.length} bytes) and ${join(out, 'site')}/`);

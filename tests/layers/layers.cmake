@@ -32,6 +32,9 @@ set(allowed
   "console/platform/host console/platform"  "console/platform/host console/platform/keyboard"
   "console/platform/host console/platform/screen"  "console/platform/host posix"
   "console/platform/host text"
+  # The platform in a browser page: the same interface, screen and keyboard, no POSIX.
+  "console/platform/browser console/platform"  "console/platform/browser console/platform/keyboard"
+  "console/platform/browser console/platform/screen"
   "console/platform console/platform/keyboard"  "console/platform console/platform/screen"
   "console/platform/keyboard text"  "console/platform/screen text"
 )

@@ -6,7 +6,7 @@ set(dmcal_layer_targets
   "console/input=dmcal_input"  "console/lifecycle=dmcal_lifecycle"
   "console/lineedit=dmcal_lineedit"  "console/numtext=dmcal_numtext"
   "console/output=dmcal_output"  "console/platform=dmcal_platform"
-  "console/platform/host=dmcal_host"  "console/platform/keyboard=dmcal_keyboard"
+  "console/platform/browser=dmcal_browser"  "console/platform/host=dmcal_host"  "console/platform/keyboard=dmcal_keyboard"
   "console/platform/screen=dmcal_screen"  "picture=dmcal_picture_launcher"
   "picture=dmcal_picture"  "picture=dmcal_board_layout"  "posix=dmcal_posix"  "text=dmcal_text"
   "workbench=dmcal_workbench"  "workbench=dmcal_forms")

@@ -60,18 +60,7 @@ KeyboardThread::~KeyboardThread() {
 }
 
 void KeyboardThread::deliver(Key key, KeyRole role) {
-  const HandledKey handled =
-      handleKey(events_, role, key, lineOpen_.load(std::memory_order_relaxed));
-  if (handled.passOn) {
-    // A full buffer drops keys, but not the break: it comes as the break event instead, which
-    // the line editor's wait takes as well.
-    if (!typeAhead_.push(handled.key) && role == KeyRole::interrupt) {
-      events_.request(events_.breakRequest);
-      typeAhead_.notifyEvent();
-    }
-  } else {
-    typeAhead_.notifyEvent();
-  }
+  typeAhead_.deliver(key, role, lineOpen_.load(std::memory_order_relaxed));
   // A break ends whatever the program's thread waits on: a pipe, a full stream, a printer.
   if (events_.breakRequest.load(std::memory_order_relaxed) != 0) posix::raiseBreak();
 }

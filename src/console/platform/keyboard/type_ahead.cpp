@@ -4,6 +4,20 @@
 
 namespace dmcal {
 
+void TypeAhead::deliver(Key key, KeyRole role, bool lineOpen) {
+  const HandledKey handled = handleKey(events_, role, key, lineOpen);
+  if (!handled.passOn) {
+    notifyEvent();
+    return;
+  }
+  // A full buffer drops keys, but not the break: it comes as the break event instead, which the
+  // line editor's wait takes as well.
+  if (!push(handled.key) && role == KeyRole::interrupt) {
+    events_.request(events_.breakRequest);
+    notifyEvent();
+  }
+}
+
 bool TypeAhead::push(Key key) {
   {
     std::lock_guard lock(mutex_);

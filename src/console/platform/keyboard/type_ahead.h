@@ -22,6 +22,9 @@ class TypeAhead {
   explicit TypeAhead(KeyboardEvents& events) : events_(events) {}
 
   // Keyboard side.
+  // A typed key through the keyboard handler's table (`lineOpen`: a line or the final key is
+  // being read): the request it raises is noted, the key it passes on queued.
+  void deliver(Key key, KeyRole role, bool lineOpen);
   // False when the buffer is full and the key was dropped.
   bool push(Key key);
   void notifyEvent();  // a request flag was set

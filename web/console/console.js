@@ -1,0 +1,124 @@
+// "The program" on the page: the specified console run in a terminal (xterm.js, 80 x 25), by the
+// same run-time compiled to WebAssembly (dmcal_console). What the program draws reaches the
+// terminal as the bytes a terminal would get; what is typed there goes back to it as the bytes a
+// terminal sends. Each run is a fresh instance of the module; "Run again" leaves the old one
+// waiting forever, unseen, and starts anew.
+'use strict';
+
+(function () {
+  const section = document.getElementById('program');
+  if (!section) return;
+  const screen = document.getElementById('program-terminal');
+  const again = document.getElementById('program-again');
+  const status = document.getElementById('program-status');
+
+  // The single file carries the module in base64; the page served as files fetches it.
+  async function moduleBytes() {
+    const embedded = document.getElementById('dmcal-console-wasm');
+    if (embedded) {
+      const text = atob(embedded.textContent.trim());
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return bytes;
+    }
+    const answer = await fetch('dmcal_console.wasm');
+    return new Uint8Array(await answer.arrayBuffer());
+  }
+
+  // xterm.js draws its rows' sizes and colours through <style> elements of its own, which a
+  // policy that allows only this page's own styles refuses. Their text is carried over into a
+  // constructed style sheet, which the policy does not govern.
+  function adoptTerminalStyles(root) {
+    const sheets = new Map();
+    const carry = () => {
+      for (const element of root.querySelectorAll('style')) {
+        let sheet = sheets.get(element);
+        if (!sheet) {
+          sheet = new CSSStyleSheet();
+          sheets.set(element, sheet);
+          document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+        }
+        sheet.replaceSync(element.textContent);
+      }
+    };
+    new MutationObserver(carry).observe(root, { subtree: true, childList: true, characterData: true });
+    carry();
+  }
+
+  const terminal = new Terminal({
+    cols: 80, rows: 25, scrollback: 0, convertEol: false, cursorBlink: false,
+    fontFamily: '"DejaVu Sans Mono", monospace', fontSize: 15,
+    theme: { background: '#000000', foreground: '#c0c0c0' },
+  });
+  terminal.open(screen);
+  adoptTerminalStyles(screen);
+  // For the page's tests, which read the terminal's cells.
+  screen.dmcalTerminal = terminal;
+
+  const encoder = new TextEncoder();
+  let compiled = null;
+  let current = null;  // the run the terminal belongs to
+
+  terminal.onData((data) => {
+    if (!current) return;
+    current.typed.push(...encoder.encode(data));
+    current.wake();
+  });
+
+  // Once the terminal has taken in the run's last bytes.
+  function ended(run, code) {
+    terminal.write('', () => {
+      if (run !== current) return;
+      section.dataset.state = 'ended';
+      section.dataset.status = String(code);
+      status.textContent = `The run ended (status ${code}).`;
+    });
+  }
+
+  async function start() {
+    const run = { typed: [], wake: () => {} };
+    current = run;
+    terminal.reset();
+    section.dataset.state = 'starting';
+    delete section.dataset.status;
+    status.textContent = 'Running.';
+    if (!compiled) compiled = await WebAssembly.compile(await moduleBytes());
+    const instance = await createDmcalConsole({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled));
+        return {};
+      },
+      terminalShow(bytes) {
+        if (run === current) terminal.write(bytes);
+      },
+      typed: run.typed,
+      // Settles when a key arrives or the time is up; a run that is no longer the terminal's
+      // is never woken again.
+      typingArrived(milliseconds) {
+        return new Promise((resolve) => {
+          if (run !== current) return;
+          if (run.typed.length) return resolve();
+          const timer = milliseconds < 0 ? null : setTimeout(resolve, milliseconds);
+          run.wake = () => {
+            run.wake = () => {};
+            clearTimeout(timer);
+            resolve();
+          };
+        });
+      },
+      terminalReport(text) {
+        console.error(text);
+      },
+    });
+    if (run !== current) return;
+    section.dataset.state = 'running';
+    const code = await instance.ccall('dmcal_console_run', 'number', [], [], { async: true });
+    ended(run, code);
+  }
+
+  again.addEventListener('click', () => {
+    start();
+    terminal.focus();
+  });
+  start();
+})();
