@@ -22,7 +22,11 @@
     return new Uint8Array(await answer.arrayBuffer());
   }
 
+  // Two instances of the module: the forms answer the fields at once even while a list, paused
+  // between chunks in the other, is being read (a paused instance takes no other call).
   let core = null;
+  let listCore = null;
+  let listReady = null;
   const call = (name, ...args) =>
     JSON.parse(core.ccall(name, 'string', args.map(() => 'string'), args));
 
@@ -195,7 +199,7 @@
       lastYield = performance.now();
     }
     const taken = Math.min(size, list.bytes.length - list.offset);
-    core.HEAPU8.set(list.bytes.subarray(list.offset, list.offset + taken), into);
+    listCore.HEAPU8.set(list.bytes.subarray(list.offset, list.offset + taken), into);
     list.offset += taken;
     return taken;
   }
@@ -234,10 +238,8 @@
   async function runList(format, onRow, onMessage, onOutput) {
     list.offset = 0;
     lastYield = performance.now();
-    core.onRow = onRow;
-    core.onMessage = onMessage;
-    core.onOutput = onOutput;
-    return JSON.parse(await core.ccall('dmcal_list', 'string', ['string', 'number'],
+    Object.assign(listCore, { onRow, onMessage, onOutput });
+    return JSON.parse(await listCore.ccall('dmcal_list', 'string', ['string', 'number'],
                                        [list.file.name, format], { async: true }));
   }
 
@@ -250,6 +252,7 @@
   async function openList(file) {
     if (list.running || !file) return;
     setListBusy(true);
+    await listReady;
     Object.assign(list, { file, bytes: new Uint8Array(await file.arrayBuffer()), rows: [],
                           first: 0, messages: 0 });
     const messages = byId('list-messages');
@@ -325,10 +328,13 @@
 
   async function start() {
     try {
-      core = await createDmcal({
-        wasmBinary: await moduleBytes(), readList,
-        onRow() {}, onMessage() {}, onOutput() {}, print() {}, printErr() {},
+      const bytes = await moduleBytes();
+      const instance = () => createDmcal({
+        wasmBinary: bytes, readList, onRow() {}, onMessage() {}, onOutput() {}, print() {},
+        printErr() {},
       });
+      core = await instance();
+      listReady = instance().then((made) => { listCore = made; });
     } catch (error) {
       byId('status').textContent = 'The calculator could not start: ' + error.message;
       return;
@@ -339,7 +345,8 @@
     showChange();
     byId('status').textContent = 'Ready.';
     document.body.dataset.ready = 'yes';
-    window.dmcalPage = { call, openList };  // for the page's tests
+    // For the page's tests: the core's answers, and the rows of the last list as read.
+    window.dmcalPage = { call, listRows: () => list.rows.map((entry) => entry.row) };
   }
 
   start();
