@@ -232,21 +232,30 @@ test('hostile names are shown as text and run no script', async () => {
   assert.equal(await page.evaluate(() => window.__injected), undefined);
 });
 
-test('a long list keeps the page answering while the progress bar moves', async () => {
-  const count = 200000;
-  const text = Array.from({ length: count }, (_, i) => `${145 + (i % 1000) * 0.005} 145.6 n${i}\n`).join('');
-  await openFile(writeList('long.txt', text));
-  const seen = new Set();
-  let answered = 0;
-  // While the list runs, the page takes typed input and answers it.
-  while (await page.evaluate(() => document.body.dataset.listDone === undefined)) {
-    seen.add(await page.evaluate(() => document.getElementById('list-progress').value));
-    await page.fill('#rx', answered % 2 ? '145' : '146');
-    answered += 1;
+test('a million-line list completes with the progress bar moving and the page answering', async () => {
+  const count = 1000000;
+  const text = Array.from({ length: count }, (_, i) => `${(145 + (i % 1000) * 0.005).toFixed(3)} 145.6 n${i}\n`);
+  const path = writeList('long.txt', text.join(''));
+  // What the page shows, as it changes: each value of the progress bar, and the progress at
+  // each change of the channel's table.
+  await page.evaluate(() => {
+    const bar = document.getElementById('list-progress');
+    window.seen = { progress: new Set(), answered: [] };
+    new MutationObserver(() => window.seen.progress.add(bar.value))
+      .observe(bar, { attributes: true });
+    new MutationObserver(() => window.seen.answered.push(bar.value / bar.max))
+      .observe(document.getElementById('pair-table'), { childList: true, characterData: true });
+  });
+  await openFile(path);
+  for (let typed = 0; await page.evaluate(() => document.body.dataset.listDone === undefined); ++typed) {
+    await page.fill('#rx', String(146 + typed % 2));
   }
   assert.equal(await page.evaluate(() => document.body.dataset.listDone), String(count));
-  assert.ok(seen.size >= 3, `the progress bar took ${seen.size} values`);
-  assert.ok(answered >= 3, `the page answered ${answered} times`);
+  const { progress, answered } = await page.evaluate(
+    () => ({ progress: window.seen.progress.size, answered: window.seen.answered }));
+  assert.ok(progress >= 10, `the progress bar took ${progress} values`);
+  assert.ok(answered.some((share) => share < 1), `the table changed at ${answered}`);
+  assert.equal(await page.textContent('#list-counts'), 'long.txt: 1000000 channels, 0 bad lines, 0 warnings');
   await typePair('145', '145.6');
 });
 

@@ -188,12 +188,14 @@
   const yieldToPage = () => new Promise((resume) => { waiting.push(resume); channel.port2.postMessage(0); });
 
   let lastYield = 0;
+  let chunks = 0;
   let onProgress = () => {};
 
   // The core's list source: the next chunk of the file, after letting the page draw and answer
-  // input every few milliseconds.
+  // input every few milliseconds, and at least once a megabyte.
   async function readList(into, size) {
-    if (performance.now() - lastYield > 25) {
+    chunks += 1;
+    if (performance.now() - lastYield > 25 || chunks % 16 === 0) {
       onProgress();
       await yieldToPage();
       lastYield = performance.now();
@@ -204,7 +206,14 @@
     return taken;
   }
 
-  function rowCells(entry) {
+  // A row as the core hands it: its JSON line, then its warnings, each after a tab.
+  function rowEntry(line) {
+    const [json, ...warnings] = line.split('\t');
+    return { row: JSON.parse(json), warnings };
+  }
+
+  function rowCells(line) {
+    const entry = rowEntry(line);
     const row = entry.row;
     const cells = [
       [row.location || '', ''], [row.label || '', 'name'], [String(row.rx_mhz), 'number'],
@@ -235,10 +244,10 @@
       : list.rows.length + ' channels and ' + list.messages + ' messages so far');
   }
 
-  async function runList(format, onRow, onMessage, onOutput) {
+  async function runList(format, onRows, onMessage, onOutput) {
     list.offset = 0;
     lastYield = performance.now();
-    Object.assign(listCore, { onRow, onMessage, onOutput });
+    Object.assign(listCore, { onRows, onMessage, onOutput });
     return JSON.parse(await listCore.ccall('dmcal_list', 'string', ['string', 'number'],
                                        [list.file.name, format], { async: true }));
   }
@@ -266,8 +275,8 @@
         showRows();
       }
     };
-    const summary = await runList(-1, (json) => {
-      list.rows.push(JSON.parse(json));
+    const summary = await runList(-1, (text) => {
+      for (const line of text.split('\n')) if (line) list.rows.push(line);
     }, (text) => {
       list.messages += 1;
       if (messages.childElementCount < kShownMessages) messages.append(element('li', text));
@@ -304,7 +313,10 @@
       const svg = byId('pair-board').querySelector('svg');
       save('board.svg', 'image/svg+xml', [new XMLSerializer().serializeToString(svg)]);
     });
-    byId('list-file').addEventListener('change', (event) => openList(event.target.files[0]));
+    byId('list-file').addEventListener('change', async (event) => {
+      await openList(event.target.files[0]);
+      event.target.value = '';  // the same file chosen again is read again
+    });
     const zone = byId('drop-zone');
     zone.addEventListener('dragover', (event) => { event.preventDefault(); zone.classList.add('over'); });
     zone.addEventListener('dragleave', () => zone.classList.remove('over'));
@@ -330,7 +342,7 @@
     try {
       const bytes = await moduleBytes();
       const instance = () => createDmcal({
-        wasmBinary: bytes, readList, onRow() {}, onMessage() {}, onOutput() {}, print() {},
+        wasmBinary: bytes, readList, onRows() {}, onMessage() {}, onOutput() {}, print() {},
         printErr() {},
       });
       core = await instance();
@@ -344,9 +356,10 @@
     showDecode();
     showChange();
     byId('status').textContent = 'Ready.';
+    document.body.dataset.readyAt = String(performance.now());
     document.body.dataset.ready = 'yes';
     // For the page's tests: the core's answers, and the rows of the last list as read.
-    window.dmcalPage = { call, listRows: () => list.rows.map((entry) => entry.row) };
+    window.dmcalPage = { call, listRows: () => list.rows.map((line) => rowEntry(line).row) };
   }
 
   start();
