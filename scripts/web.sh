@@ -17,14 +17,4 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-# Debian's emscripten runs its JavaScript tools with node, which finds their modules here when
-# node itself is not Debian's.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-# emscripten keeps its cache of system libraries where it may write.
-if [ ! -w /usr/share/emscripten/cache ]; then
-  export EM_CACHE="${EM_CACHE:-$PWD/build-web/emcache}"
-fi
-emcmake cmake -S . -B build-web/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DDMCAL_WERROR=ON >/dev/null
-cmake --build build-web/cmake
-node web/assemble.mjs build-web/cmake/web build-web
+web/build_page.sh build-web

@@ -27,8 +27,8 @@ using dmcal::workbench::LocaleText;
 // ---- What the page is handed ------------------------------------------------------------------
 
 // Answers to the page. The page copies each answer out before its next call.
-EM_JS(void, page_row, (const char* json, std::size_t size),
-      { Module.onRow(UTF8ToString(json, size)); });
+EM_JS(void, page_rows, (const char* json, std::size_t size),
+      { Module.onRows(UTF8ToString(json, size)); });
 EM_JS(void, page_message, (const char* text, std::size_t size),
       { Module.onMessage(UTF8ToString(text, size)); });
 EM_JS(void, page_output, (const char* bytes, std::size_t size),
@@ -42,7 +42,7 @@ namespace {
 // One JSON object written member by member.
 class JsonObject {
  public:
-  JsonObject() : text_("{") {}
+  explicit JsonObject(LocaleText& utf8) : text_("{"), utf8_(utf8) {}
   void string(std::string_view name, std::string_view value) {
     key(name);
     utf8_.appendJson(text_, value);
@@ -73,8 +73,14 @@ class JsonObject {
   }
 
   std::string text_;
-  LocaleText utf8_{dmcal::TerminalCharset{}};
+  LocaleText& utf8_;
 };
+
+// Text in UTF-8 as JSON strings: one converter for every answer.
+LocaleText& utf8Text() {
+  static LocaleText text{dmcal::TerminalCharset{}};
+  return text;
+}
 
 std::string number(double value) {
   char text[32];
@@ -104,7 +110,7 @@ const char* kindName(dmcal::picture::ShapeKind kind) {
 
 std::string shapeJson(const dmcal::picture::Shape& shape) {
   const auto& paint = shape.paint;
-  JsonObject out;
+  JsonObject out(utf8Text());
   out.string("kind", kindName(shape.kind));
   out.raw("colour", "[" + number(paint.colour.r) + "," + number(paint.colour.g) + "," +
                         number(paint.colour.b) + "]");
@@ -133,12 +139,12 @@ std::string shapeJson(const dmcal::picture::Shape& shape) {
 }
 
 std::string drawingJson(const dmcal::picture::Drawing& drawing) {
-  JsonObject out;
+  JsonObject out(utf8Text());
   out.raw("width", number(drawing.width));
   out.raw("height", number(drawing.height));
   std::string groups;
   for (const auto& group : drawing.groups) {
-    JsonObject json;
+    JsonObject json(utf8Text());
     json.string("name", group.name);
     std::string shapes;
     for (const auto& shape : group.shapes) shapes += (shapes.empty() ? "" : ",") + shapeJson(shape);
@@ -185,9 +191,34 @@ const char* give(const std::string& json) {
 
 // ---- Lists --------------------------------------------------------------------------------
 
+// What a list makes, handed to the page in one piece for each chunk of the file: one call into
+// the page a chunk, not one a row.
+class Batch {
+ public:
+  explicit Batch(void (*hand)(const char*, std::size_t)) : hand_(hand) {}
+  std::string& text() { return text_; }
+  void flush() {
+    if (text_.empty()) return;
+    hand_(text_.data(), text_.size());
+    text_.clear();
+  }
+
+ private:
+  void (*hand_)(const char*, std::size_t);
+  std::string text_;
+};
+
+// The list's bytes from the page; what was made so far goes to the page before each wait.
 class PageSource : public dmcal::workbench::ByteSource {
  public:
-  long read(char* into, std::size_t size) override { return page_read(into, size); }
+  explicit PageSource(Batch& made) : made_(made) {}
+  long read(char* into, std::size_t size) override {
+    made_.flush();
+    return page_read(into, size);
+  }
+
+ private:
+  Batch& made_;
 };
 
 class MessageSink : public dmcal::workbench::Sink {
@@ -198,37 +229,42 @@ class MessageSink : public dmcal::workbench::Sink {
   }
 };
 
-class OutputSink : public dmcal::workbench::Sink {
+class BatchSink : public dmcal::workbench::Sink {
  public:
-  void write(std::string_view bytes) override { page_output(bytes.data(), bytes.size()); }
+  explicit BatchSink(Batch& batch) : batch_(batch) {}
+  void write(std::string_view bytes) override { batch_.text() += bytes; }
+
+ private:
+  Batch& batch_;
 };
 
-// Each row as its JSON line (the row of `dmcal --list -f jsonl`) with the channel's warnings.
+// Each row as its JSON line (the row of `dmcal --list -f jsonl`), then its channel's warnings,
+// each after a tab (a warning shows its fields escaped: it holds no tab and no line end).
 class PageRows : public dmcal::workbench::ChannelRows {
  public:
-  PageRows() : writer_(sink_, ChannelLayout{Format::jsonl, true, false, true}, text_) {}
+  explicit PageRows(Batch& batch)
+      : writer_(line_, ChannelLayout{Format::jsonl, true, false, true}, text_), batch_(batch) {}
   void addLocations() override { writer_.addLocations(); }
   void begin() override { writer_.begin(); }
   void write(const ChannelInput& channel, std::string_view label) override {
     writeRow(channel, dmcal::workbench::RowExtras{label, {}, false, nullptr});
   }
   void writeRow(const ChannelInput& channel, const dmcal::workbench::RowExtras& extras) override {
-    sink_.text.clear();
+    line_.text.clear();
     writer_.writeRow(channel, extras);
-    std::string_view line = sink_.text;
-    if (line.ends_with('\n')) line.remove_suffix(1);
-    JsonObject out;
-    out.raw("row", line);
-    out.strings("warnings", channel.warnings, "");
-    const std::string& json = out.close();
-    page_row(json.data(), json.size());
+    std::string& text = batch_.text();
+    text += line_.text;
+    if (text.ends_with('\n')) text.pop_back();
+    for (const std::string& warning : channel.warnings) (text += '\t') += warning;
+    text += '\n';
   }
   void end() override { writer_.end(); }
 
  private:
-  dmcal::workbench::StringSink sink_;
+  dmcal::workbench::StringSink line_;
   LocaleText text_{dmcal::TerminalCharset{}};
   dmcal::workbench::ChannelWriter writer_;
+  Batch& batch_;
 };
 
 }  // namespace
@@ -237,7 +273,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* dmcal_pair(const char* rx, const char* tx) {
   const ChannelInput channel = dmcal::workbench::channelFrom(rx, tx);
-  JsonObject out;
+  JsonObject out(utf8Text());
   out.strings("errors", channel.errors, "dmcal: ");
   out.strings("warnings", channel.warnings, "dmcal: ");
   if (channel.errors.empty()) {
@@ -250,7 +286,7 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_pair(const char* rx, const char* tx) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* dmcal_decode(const char* rxBits, const char* txBits) {
-  JsonObject out;
+  JsonObject out(utf8Text());
   const auto rx = dmcal::workbench::patternNamed(rxBits);
   const auto tx = dmcal::workbench::patternNamed(txBits);
   if (!rx || !tx) {
@@ -282,7 +318,7 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_change(const char* oldRx, const char* old
   std::vector<std::string> errors = from.errors, warnings = from.warnings;
   errors.insert(errors.end(), to.errors.begin(), to.errors.end());
   warnings.insert(warnings.end(), to.warnings.begin(), to.warnings.end());
-  JsonObject out;
+  JsonObject out(utf8Text());
   out.strings("errors", errors, "dmcal: ");
   out.strings("warnings", warnings, "dmcal: ");
   if (errors.empty()) {
@@ -295,13 +331,14 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_change(const char* oldRx, const char* old
 }
 
 // `dmcal --list NAME -f FORMAT` over the bytes the page hands in: the rows (jsonl, each with its
-// warnings) to onRow when `format` is -1, else the output in that format to onOutput; every
-// message to onMessage. The answer: the list's counts.
+// warnings, in arrays) to onRows when `format` is -1, else the output in that format to onOutput;
+// every message to onMessage. The answer: the list's counts.
 EMSCRIPTEN_KEEPALIVE const char* dmcal_list(const char* name, int format) {
-  PageSource source;
+  Batch made(format < 0 ? page_rows : page_output);
+  PageSource source(made);
   MessageSink messages;
-  PageRows rows;
-  OutputSink output;
+  PageRows rows(made);
+  BatchSink output(made);
   LocaleText text{dmcal::TerminalCharset{}};
   dmcal::workbench::ChannelWriter writer(
       output, ChannelLayout{static_cast<Format>(format < 0 ? 0 : format), true, true, true}, text);
@@ -310,7 +347,8 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_list(const char* name, int format) {
   const dmcal::workbench::ListSummary summary = dmcal::workbench::runList(
       source, name, to, messages,
       {dmcal::workbench::Form::pair, dmcal::workbench::ListFormat::guess, false});
-  JsonObject out;
+  made.flush();
+  JsonObject out(utf8Text());
   out.raw("channels", std::to_string(summary.channels));
   out.raw("badLines", std::to_string(summary.badLines));
   out.raw("warnings", std::to_string(summary.warnings));

@@ -22,7 +22,11 @@
     return new Uint8Array(await answer.arrayBuffer());
   }
 
+  // Two instances of the module: the forms answer the fields at once even while a list, paused
+  // between chunks in the other, is being read (a paused instance takes no other call).
   let core = null;
+  let listCore = null;
+  let listReady = null;
   const call = (name, ...args) =>
     JSON.parse(core.ccall(name, 'string', args.map(() => 'string'), args));
 
@@ -184,23 +188,32 @@
   const yieldToPage = () => new Promise((resume) => { waiting.push(resume); channel.port2.postMessage(0); });
 
   let lastYield = 0;
+  let chunks = 0;
   let onProgress = () => {};
 
   // The core's list source: the next chunk of the file, after letting the page draw and answer
-  // input every few milliseconds.
+  // input every few milliseconds, and at least once a megabyte.
   async function readList(into, size) {
-    if (performance.now() - lastYield > 25) {
+    chunks += 1;
+    if (performance.now() - lastYield > 25 || chunks % 16 === 0) {
       onProgress();
       await yieldToPage();
       lastYield = performance.now();
     }
     const taken = Math.min(size, list.bytes.length - list.offset);
-    core.HEAPU8.set(list.bytes.subarray(list.offset, list.offset + taken), into);
+    listCore.HEAPU8.set(list.bytes.subarray(list.offset, list.offset + taken), into);
     list.offset += taken;
     return taken;
   }
 
-  function rowCells(entry) {
+  // A row as the core hands it: its JSON line, then its warnings, each after a tab.
+  function rowEntry(line) {
+    const [json, ...warnings] = line.split('\t');
+    return { row: JSON.parse(json), warnings };
+  }
+
+  function rowCells(line) {
+    const entry = rowEntry(line);
     const row = entry.row;
     const cells = [
       [row.location || '', ''], [row.label || '', 'name'], [String(row.rx_mhz), 'number'],
@@ -231,13 +244,11 @@
       : list.rows.length + ' channels and ' + list.messages + ' messages so far');
   }
 
-  async function runList(format, onRow, onMessage, onOutput) {
+  async function runList(format, onRows, onMessage, onOutput) {
     list.offset = 0;
     lastYield = performance.now();
-    core.onRow = onRow;
-    core.onMessage = onMessage;
-    core.onOutput = onOutput;
-    return JSON.parse(await core.ccall('dmcal_list', 'string', ['string', 'number'],
+    Object.assign(listCore, { onRows, onMessage, onOutput });
+    return JSON.parse(await listCore.ccall('dmcal_list', 'string', ['string', 'number'],
                                        [list.file.name, format], { async: true }));
   }
 
@@ -250,6 +261,7 @@
   async function openList(file) {
     if (list.running || !file) return;
     setListBusy(true);
+    await listReady;
     Object.assign(list, { file, bytes: new Uint8Array(await file.arrayBuffer()), rows: [],
                           first: 0, messages: 0 });
     const messages = byId('list-messages');
@@ -263,8 +275,8 @@
         showRows();
       }
     };
-    const summary = await runList(-1, (json) => {
-      list.rows.push(JSON.parse(json));
+    const summary = await runList(-1, (text) => {
+      for (const line of text.split('\n')) if (line) list.rows.push(line);
     }, (text) => {
       list.messages += 1;
       if (messages.childElementCount < kShownMessages) messages.append(element('li', text));
@@ -301,7 +313,10 @@
       const svg = byId('pair-board').querySelector('svg');
       save('board.svg', 'image/svg+xml', [new XMLSerializer().serializeToString(svg)]);
     });
-    byId('list-file').addEventListener('change', (event) => openList(event.target.files[0]));
+    byId('list-file').addEventListener('change', async (event) => {
+      await openList(event.target.files[0]);
+      event.target.value = '';  // the same file chosen again is read again
+    });
     const zone = byId('drop-zone');
     zone.addEventListener('dragover', (event) => { event.preventDefault(); zone.classList.add('over'); });
     zone.addEventListener('dragleave', () => zone.classList.remove('over'));
@@ -325,10 +340,13 @@
 
   async function start() {
     try {
-      core = await createDmcal({
-        wasmBinary: await moduleBytes(), readList,
-        onRow() {}, onMessage() {}, onOutput() {}, print() {}, printErr() {},
+      const bytes = await moduleBytes();
+      const instance = () => createDmcal({
+        wasmBinary: bytes, readList, onRows() {}, onMessage() {}, onOutput() {}, print() {},
+        printErr() {},
       });
+      core = await instance();
+      listReady = instance().then((made) => { listCore = made; });
     } catch (error) {
       byId('status').textContent = 'The calculator could not start: ' + error.message;
       return;
@@ -338,8 +356,10 @@
     showDecode();
     showChange();
     byId('status').textContent = 'Ready.';
+    document.body.dataset.readyAt = String(performance.now());
     document.body.dataset.ready = 'yes';
-    window.dmcalPage = { call, openList };  // for the page's tests
+    // For the page's tests: the core's answers, and the rows of the last list as read.
+    window.dmcalPage = { call, listRows: () => list.rows.map((line) => rowEntry(line).row) };
   }
 
   start();

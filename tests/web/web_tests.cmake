@@ -1,0 +1,43 @@
+# The browser page's tests in a real browser (page_test.mjs), when the tools are there: Debian's
+# emscripten, node and chromium, and the npm packages of web/ (npm ci). DMCAL_WEB_TESTS: AUTO runs
+# them when everything is found and otherwise registers one test that says what is missing and
+# skips; ON requires everything; OFF leaves them out.
+set(DMCAL_WEB_TESTS AUTO CACHE STRING "The browser page's tests: AUTO, ON or OFF")
+set_property(CACHE DMCAL_WEB_TESTS PROPERTY STRINGS AUTO ON OFF)
+if(DMCAL_WEB_TESTS STREQUAL "OFF")
+  return()
+endif()
+
+find_program(DMCAL_EMCC emcc)
+find_program(DMCAL_NODE node)
+set(missing "")
+if(NOT DMCAL_EMCC)
+  list(APPEND missing "emcc (Debian's emscripten)")
+endif()
+if(NOT DMCAL_NODE)
+  list(APPEND missing "node (Debian's nodejs)")
+endif()
+if(NOT EXISTS /usr/bin/chromium)
+  list(APPEND missing "/usr/bin/chromium (Debian's chromium)")
+endif()
+if(NOT EXISTS ${PROJECT_SOURCE_DIR}/web/node_modules/playwright-core/package.json)
+  list(APPEND missing "web/node_modules/playwright-core (npm ci in web/)")
+endif()
+if(missing)
+  list(JOIN missing ", " missing)
+  if(DMCAL_WEB_TESTS STREQUAL "ON")
+    message(FATAL_ERROR "the browser page's tests need ${missing}")
+  endif()
+  message(STATUS "The browser page's tests skip: missing ${missing}")
+  add_test(NAME web_page COMMAND ${CMAKE_COMMAND} -E echo "skipped: the browser page's tests need ${missing}")
+  set_tests_properties(web_page PROPERTIES SKIP_REGULAR_EXPRESSION "skipped:")
+  return()
+endif()
+
+set(DMCAL_WEB_OUT ${CMAKE_BINARY_DIR}/web-page)
+add_test(NAME web_page_build COMMAND ${PROJECT_SOURCE_DIR}/web/build_page.sh ${DMCAL_WEB_OUT})
+set_tests_properties(web_page_build PROPERTIES FIXTURES_SETUP web_page TIMEOUT 900)
+add_test(NAME web_page COMMAND ${DMCAL_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs)
+set_tests_properties(web_page PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300 ENVIRONMENT
+                     "DMCAL_PAGE=${DMCAL_WEB_OUT}/dmcal.html;DMCAL_BINARY=$<TARGET_FILE:dmcal>;DMCAL_WEB_DIR=${PROJECT_SOURCE_DIR}/web;DMCAL_SHOT=${DMCAL_WEB_OUT}/page.png;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
+include(${CMAKE_CURRENT_LIST_DIR}/console_tests.cmake)
