@@ -14,6 +14,7 @@
 #include "picture/board_content.h"
 #include "picture/board_layout.h"
 #include "workbench/board_forms.h"
+#include "workbench/channel_text.h"
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
 #include "workbench/list_run.h"
@@ -27,11 +28,12 @@ using dmcal::workbench::LocaleText;
 // ---- What the page is handed ------------------------------------------------------------------
 
 // Answers to the page. The page copies each answer out before its next call.
-EM_JS(void, page_rows, (const char* json, std::size_t size),
-      { Module.onRows(UTF8ToString(json, size)); });
+// `count` rows, a line each, as bytes: the page keeps them so and decodes those it shows.
+EM_JS(void, page_rows, (const char* json, std::size_t size, long count),
+      { Module.onRows(HEAPU8.subarray(json, json + size), count); });
 EM_JS(void, page_message, (const char* text, std::size_t size),
       { Module.onMessage(UTF8ToString(text, size)); });
-EM_JS(void, page_output, (const char* bytes, std::size_t size),
+EM_JS(void, page_output, (const char* bytes, std::size_t size, long),
       { Module.onOutput(HEAPU8.slice(bytes, bytes + size)); });
 // Up to `size` bytes of the list into `into`; 0 at its end. Awaits the page between chunks.
 EM_ASYNC_JS(long, page_read, (char* into, std::size_t size),
@@ -195,17 +197,24 @@ const char* give(const std::string& json) {
 // the page a chunk, not one a row.
 class Batch {
  public:
-  explicit Batch(void (*hand)(const char*, std::size_t)) : hand_(hand) {}
+  explicit Batch(void (*hand)(const char*, std::size_t, long)) : hand_(hand) {
+    text_.reserve(kReserved);
+  }
   std::string& text() { return text_; }
+  void addRow() { ++rows_; }
   void flush() {
     if (text_.empty()) return;
-    hand_(text_.data(), text_.size());
+    hand_(text_.data(), text_.size(), rows_);
     text_.clear();
+    rows_ = 0;
   }
 
  private:
-  void (*hand_)(const char*, std::size_t);
+  // A chunk's rows take about three times the chunk's bytes: room for them at once.
+  static constexpr std::size_t kReserved = 256 * 1024;
+  void (*hand_)(const char*, std::size_t, long);
   std::string text_;
+  long rows_ = 0;
 };
 
 // The list's bytes from the page; what was made so far goes to the page before each wait.
@@ -238,33 +247,51 @@ class BatchSink : public dmcal::workbench::Sink {
   Batch& batch_;
 };
 
-// Each row as its JSON line (the row of `dmcal --list -f jsonl`), then its channel's warnings,
-// each after a tab (a warning shows its fields escaped: it holds no tab and no line end).
+// Each row as one JSON array a line, the table's columns only: [location, label, RX MHz, TX MHz,
+// RX bits, TX bits, [warnings]], the numbers and texts as `dmcal --list -f jsonl` writes them;
+// null for a location of a plain list and for the TX of a channel that does not transmit.
 class PageRows : public dmcal::workbench::ChannelRows {
  public:
-  explicit PageRows(Batch& batch)
-      : writer_(line_, ChannelLayout{Format::jsonl, true, false, true}, text_), batch_(batch) {}
-  void addLocations() override { writer_.addLocations(); }
-  void begin() override { writer_.begin(); }
+  explicit PageRows(Batch& batch) : batch_(batch) {}
+  void addLocations() override { locations_ = true; }
+  void begin() override {}
   void write(const ChannelInput& channel, std::string_view label) override {
     writeRow(channel, dmcal::workbench::RowExtras{label, {}, false, nullptr});
   }
   void writeRow(const ChannelInput& channel, const dmcal::workbench::RowExtras& extras) override {
-    line_.text.clear();
-    writer_.writeRow(channel, extras);
+    using namespace dmcal::workbench;
+    const dmcal::DiodeResult& result = channel.result;
     std::string& text = batch_.text();
-    text += line_.text;
-    if (text.ends_with('\n')) text.pop_back();
-    for (const std::string& warning : channel.warnings) (text += '\t') += warning;
-    text += '\n';
+    text += '[';
+    if (locations_) {
+      text_.appendJson(text, extras.location);
+    } else {
+      text += "null";
+    }
+    text += ',';
+    text_.appendJson(text, extras.label);
+    text += ',';
+    appendNumber(text, result.rx.heading);
+    text += ',';
+    extras.txOff ? void(text += "null") : appendNumber(text, result.tx.heading);
+    text += ',';
+    appendJsonBits(text, result.rx.pattern);
+    text += ',';
+    extras.txOff ? void(text += "null") : appendJsonBits(text, result.tx.pattern);
+    text += ",[";
+    for (std::size_t i = 0; i < channel.warnings.size(); ++i) {
+      if (i > 0) text += ',';
+      text_.appendJson(text, channel.warnings[i]);
+    }
+    text += "]]\n";
+    batch_.addRow();
   }
-  void end() override { writer_.end(); }
+  void end() override {}
 
  private:
-  dmcal::workbench::StringSink line_;
   LocaleText text_{dmcal::TerminalCharset{}};
-  dmcal::workbench::ChannelWriter writer_;
   Batch& batch_;
+  bool locations_ = false;
 };
 
 }  // namespace

@@ -189,7 +189,12 @@ async function expectListAsNative(path) {
   await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
   const { stdout, messages } = await native(['--list', basename(path), '-f', 'jsonl'], dirname(path));
   const rows = await pageRows();
-  assert.deepEqual(rows, lines(stdout).map((line) => JSON.parse(line)));
+  // The table's columns, from the native row of each channel.
+  const expected = lines(stdout).map((line) => JSON.parse(line)).map((row) => ({
+    location: row.location ?? null, label: row.label, rx: row.rx_mhz, tx: row.tx_mhz,
+    rxBits: row.rx_bits, txBits: row.tx_bits,
+  }));
+  assert.deepEqual(rows.map(({ warnings, ...columns }) => columns), expected);
   assert.deepEqual(await page.$$eval('#list-messages li', (items) => items.map((i) => i.textContent)),
                    messages);
   return rows;
@@ -218,6 +223,23 @@ test('a CHIRP file opened and a plain list dropped give the rows of dmcal --list
   assert.equal(chirp.length, 12);
   await dropFile(writeList('bands.txt', plainFile));
   await expectListAsNative(join(scratch, 'bands.txt'));
+});
+
+// What a save button hands the browser, as text.
+async function saved(button) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  return { name: download.suggestedFilename(), text: readFileSync(await download.path(), 'utf8') };
+}
+
+test('a list saved in each format holds the output of dmcal --list -f FORMAT', async () => {
+  await openFile(writeList('memories.csv', chirpFile));
+  await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
+  const formats = [['csv', 'memories.csv'], ['json', 'memories.json'], ['jsonl', 'memories.jsonl'],
+                   ['chirp', 'memories-chirp.csv']];
+  for (const [format, name] of formats) {
+    const { stdout } = await native(['--list', 'memories.csv', '-f', format], scratch);
+    assert.deepEqual(await saved('#save-' + format), { name, text: stdout }, format);
+  }
 });
 
 test('hostile names are shown as text and run no script', async () => {

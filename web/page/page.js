@@ -179,7 +179,7 @@
   const kPageRows = 200;
   const kShownMessages = 10000;  // the rest are counted
   const kFormats = { csv: 2, json: 3, jsonl: 4, chirp: 5 };
-  const list = { file: null, bytes: null, offset: 0, rows: [], first: 0, running: false };
+  const list = { file: null, bytes: null, offset: 0, rows: null, first: 0, running: false };
 
   // A turn of the event loop without setTimeout's clamping.
   const channel = new MessageChannel();
@@ -191,11 +191,12 @@
   let chunks = 0;
   let onProgress = () => {};
 
-  // The core's list source: the next chunk of the file, after letting the page draw and answer
-  // input every few milliseconds, and at least once a megabyte.
+  // The core's list source: the next chunk of the file (64 KB), after letting the page draw and
+  // answer input every 50 ms (the longest a task may take for the page to feel at once), and at
+  // least every 2 MB of the file, so that the progress bar moves whatever the machine's speed.
   async function readList(into, size) {
     chunks += 1;
-    if (performance.now() - lastYield > 25 || chunks % 16 === 0) {
+    if (performance.now() - lastYield > 50 || chunks % 32 === 0) {
       onProgress();
       await yieldToPage();
       lastYield = performance.now();
@@ -206,19 +207,51 @@
     return taken;
   }
 
-  // A row as the core hands it: its JSON line, then its warnings, each after a tab.
+  // The rows as the core hands them, a chunk at a time: kept as its bytes and decoded only when
+  // a row of the chunk is shown, so that a long list costs the page a copy of each chunk.
+  class RowStore {
+    constructor() {
+      this.chunks = [];  // { bytes, first, count, lines }
+      this.length = 0;
+      this.utf8 = new TextDecoder();
+    }
+    add(bytes, count) {
+      this.chunks.push({ bytes: bytes.slice(), first: this.length, count, lines: null });
+      this.length += count;
+    }
+    linesOf(chunk) {
+      if (!chunk.lines) chunk.lines = this.utf8.decode(chunk.bytes).split('\n', chunk.count);
+      return chunk.lines;
+    }
+    // The lines of rows `from` to `to` (not included); only the chunk decoded last is kept so.
+    slice(from, to) {
+      const lines = [];
+      let i = this.chunks.findIndex((chunk) => chunk.first + chunk.count > from);
+      for (; i >= 0 && i < this.chunks.length && this.chunks[i].first < to; ++i) {
+        const chunk = this.chunks[i];
+        if (this.decoded && this.decoded !== chunk) this.decoded.lines = null;
+        lines.push(...this.linesOf(chunk).slice(Math.max(0, from - chunk.first), to - chunk.first));
+        this.decoded = chunk;
+      }
+      return lines;
+    }
+    all() {
+      return this.chunks.flatMap((chunk) => this.utf8.decode(chunk.bytes).split('\n', chunk.count));
+    }
+  }
+
+  // A row as the core hands it: [location, label, RX, TX, RX bits, TX bits, [warnings]].
   function rowEntry(line) {
-    const [json, ...warnings] = line.split('\t');
-    return { row: JSON.parse(json), warnings };
+    const [location, label, rx, tx, rxBits, txBits, warnings] = JSON.parse(line);
+    return { location, label, rx, tx, rxBits, txBits, warnings };
   }
 
   function rowCells(line) {
-    const entry = rowEntry(line);
-    const row = entry.row;
+    const row = rowEntry(line);
     const cells = [
-      [row.location || '', ''], [row.label || '', 'name'], [String(row.rx_mhz), 'number'],
-      [row.tx_mhz === undefined ? 'off' : String(row.tx_mhz), 'number'], [row.rx_bits, 'bits'],
-      [row.tx_bits || '', 'bits'], [entry.warnings.join('\n'), 'warn'],
+      [row.location ?? '', ''], [row.label, 'name'], [String(row.rx), 'number'],
+      [row.tx === null ? 'off' : String(row.tx), 'number'], [row.rxBits, 'bits'],
+      [row.txBits ?? '', 'bits'], [row.warnings.join('\n'), 'warn'],
     ];
     const tr = document.createElement('tr');
     for (const [text, className] of cells) tr.append(element('td', text, className));
@@ -260,9 +293,10 @@
 
   async function openList(file) {
     if (list.running || !file) return;
+    const started = performance.now();
     setListBusy(true);
     await listReady;
-    Object.assign(list, { file, bytes: new Uint8Array(await file.arrayBuffer()), rows: [],
+    Object.assign(list, { file, bytes: new Uint8Array(await file.arrayBuffer()), rows: new RowStore(),
                           first: 0, messages: 0 });
     const messages = byId('list-messages');
     messages.replaceChildren();
@@ -275,8 +309,8 @@
         showRows();
       }
     };
-    const summary = await runList(-1, (text) => {
-      for (const line of text.split('\n')) if (line) list.rows.push(line);
+    const summary = await runList(-1, (bytes, count) => {
+      list.rows.add(bytes, count);
     }, (text) => {
       list.messages += 1;
       if (messages.childElementCount < kShownMessages) messages.append(element('li', text));
@@ -284,6 +318,7 @@
     showCounts(summary);
     showRows();
     setListBusy(false);
+    document.body.dataset.listMs = String(performance.now() - started);
     document.body.dataset.listDone = String(summary.channels);
   }
 
@@ -359,7 +394,7 @@
     document.body.dataset.readyAt = String(performance.now());
     document.body.dataset.ready = 'yes';
     // For the page's tests: the core's answers, and the rows of the last list as read.
-    window.dmcalPage = { call, listRows: () => list.rows.map((line) => rowEntry(line).row) };
+    window.dmcalPage = { call, listRows: () => list.rows.all().map(rowEntry) };
   }
 
   start();
