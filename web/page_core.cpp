@@ -13,6 +13,7 @@
 
 #include "picture/board_content.h"
 #include "picture/board_layout.h"
+#include "picture/sheet_layout.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_text.h"
 #include "workbench/channel_writer.h"
@@ -294,6 +295,82 @@ class PageRows : public dmcal::workbench::ChannelRows {
   bool locations_ = false;
 };
 
+// The list's sheet, a page at a time: each page one JSON line, {"width", "height", "shapes",
+// "cells": [[state, x, y], ...]} (state 0 open, 1 diode), laid out as the list sheet of
+// `dmcal --list NAME -f pdf` lays out its pages.
+class PageSheet : public dmcal::workbench::ChannelRows {
+ public:
+  PageSheet(Batch& batch, std::string title, dmcal::workbench::Paper paper)
+      : batch_(batch), title_(std::move(title)), at_(dmcal::picture::SheetGeometry::paper(paper)) {}
+  void begin() override { startPage(); }
+  void write(const ChannelInput& channel, std::string_view label) override {
+    place(dmcal::picture::sheetRow(channel, text_.shownInUtf8(label), false));
+  }
+  void writeRow(const ChannelInput& channel, const dmcal::workbench::RowExtras& extras) override {
+    place(dmcal::picture::sheetRow(channel, text_.shownInUtf8(extras.label), extras.txOff));
+  }
+  void end() override { endPage(); }
+
+ private:
+  void place(const dmcal::picture::SheetRow& row) {
+    if (rowOnPage_ == at_.rowsPerPage()) {
+      endPage();
+      startPage();
+    }
+    dmcal::picture::addSheetRow(part_, at_, row, rowOnPage_++);
+  }
+  void startPage() {
+    ++page_;
+    rowOnPage_ = 0;
+    part_ = {};
+    dmcal::picture::addSheetHead(part_, at_, title_);
+  }
+  void endPage() {
+    dmcal::picture::addSheetFoot(part_, at_, page_);
+    std::string& text = batch_.text();
+    text += "{\"width\":" + number(at_.width()) + ",\"height\":" + number(at_.height()) +
+            ",\"shapes\":[";
+    for (std::size_t i = 0; i < part_.shapes.size(); ++i) {
+      if (i > 0) text += ',';
+      text += shapeJson(part_.shapes[i]);
+    }
+    text += "],\"cells\":[";
+    for (std::size_t i = 0; i < part_.cells.size(); ++i) {
+      const auto& cell = part_.cells[i];
+      if (i > 0) text += ',';
+      text += cell.state == dmcal::picture::CellState::diode ? "[1," : "[0,";
+      text += number(cell.centre.x) + "," + number(cell.centre.y) + "]";
+    }
+    text += "]}\n";
+    batch_.addRow();
+  }
+
+  Batch& batch_;
+  std::string title_;
+  dmcal::picture::SheetGeometry at_;
+  LocaleText text_{dmcal::TerminalCharset{}};
+  dmcal::picture::SheetPart part_;
+  long page_ = 0;
+  long rowOnPage_ = 0;
+};
+
+// A list run over the bytes the page hands in, its messages to onMessage; the answer: its counts.
+const char* runPageList(const char* name, Batch& made, dmcal::workbench::ChannelRows& rows) {
+  PageSource source(made);
+  MessageSink messages;
+  dmcal::workbench::ListOutput to;
+  to.channels = &rows;
+  const dmcal::workbench::ListSummary summary = dmcal::workbench::runList(
+      source, name, to, messages,
+      {dmcal::workbench::Form::pair, dmcal::workbench::ListFormat::guess, false});
+  made.flush();
+  JsonObject out(utf8Text());
+  out.raw("channels", std::to_string(summary.channels));
+  out.raw("badLines", std::to_string(summary.badLines));
+  out.raw("warnings", std::to_string(summary.warnings));
+  return give(out.close());
+}
+
 }  // namespace
 
 extern "C" {
@@ -362,24 +439,38 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_change(const char* oldRx, const char* old
 // every message to onMessage. The answer: the list's counts.
 EMSCRIPTEN_KEEPALIVE const char* dmcal_list(const char* name, int format) {
   Batch made(format < 0 ? page_rows : page_output);
-  PageSource source(made);
-  MessageSink messages;
   PageRows rows(made);
   BatchSink output(made);
   LocaleText text{dmcal::TerminalCharset{}};
   dmcal::workbench::ChannelWriter writer(
       output, ChannelLayout{static_cast<Format>(format < 0 ? 0 : format), true, true, true}, text);
-  dmcal::workbench::ListOutput to;
-  to.channels = format < 0 ? static_cast<dmcal::workbench::ChannelRows*>(&rows) : &writer;
-  const dmcal::workbench::ListSummary summary = dmcal::workbench::runList(
-      source, name, to, messages,
-      {dmcal::workbench::Form::pair, dmcal::workbench::ListFormat::guess, false});
-  made.flush();
-  JsonObject out(utf8Text());
-  out.raw("channels", std::to_string(summary.channels));
-  out.raw("badLines", std::to_string(summary.badLines));
-  out.raw("warnings", std::to_string(summary.warnings));
-  return give(out.close());
+  return runPageList(name, made,
+                     format < 0 ? static_cast<dmcal::workbench::ChannelRows&>(rows) : writer);
+}
+
+// The list's sheet on A4 (`letter` 0) or letter paper: its pages to onRows, a JSON line each.
+EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet(const char* name, int letter) {
+  Batch made(page_rows);
+  PageSheet sheet(made, dmcal::picture::sheetTitle(utf8Text().shownInUtf8(name)),
+                  letter ? dmcal::workbench::Paper::letter : dmcal::workbench::Paper::a4);
+  return runPageList(name, made, sheet);
+}
+
+// The sheet's two kinds of cell, open and diode, centred on (0, 0): the page draws each once
+// and places it at every position.
+EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet_cells() {
+  std::string out = "[";
+  for (auto state : {dmcal::picture::CellState::open, dmcal::picture::CellState::diode}) {
+    std::vector<dmcal::picture::Shape> shapes;
+    dmcal::picture::addCell(shapes, state, {0, 0}, dmcal::picture::SheetGeometry::kCellScale);
+    out += out.size() > 1 ? ",[" : "[";
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (i > 0) out += ',';
+      out += shapeJson(shapes[i]);
+    }
+    out += ']';
+  }
+  return give(out + "]");
 }
 
 }  // extern "C"

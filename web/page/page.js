@@ -113,6 +113,21 @@
     return made;
   }
 
+  // A text longer than its width ends in an ellipsis, as the pictures' texts do.
+  const measure = document.createElement('canvas').getContext('2d');
+  function fitted(shape) {
+    if (!(shape.width > 0)) return shape.text;
+    measure.font = (shape.bold ? 'bold ' : '') + shape.size + 'px "DejaVu Sans", sans-serif';
+    if (measure.measureText(shape.text).width <= shape.width) return shape.text;
+    const characters = [...shape.text];
+    let kept = characters.length;
+    while (kept > 0 && measure.measureText(characters.slice(0, kept).join('') + '\u2026').width >
+           shape.width) {
+      kept -= 1;
+    }
+    return characters.slice(0, kept).join('') + '\u2026';
+  }
+
   // The layout gives a text's top-left corner; SVG places a baseline (DejaVu Sans ascends 0.93 em).
   function paintText(shape) {
     const made = document.createElementNS(svgNs, 'text');
@@ -125,7 +140,7 @@
     made.setAttribute('text-anchor', anchor);
     made.setAttribute('fill', rgb(shape.colour));
     made.setAttributeNS('http://www.w3.org/XML/1998/namespace', 'xml:space', 'preserve');
-    made.textContent = shape.text;
+    made.textContent = fitted(shape);
     return made;
   }
 
@@ -144,6 +159,44 @@
       svg.append(g);
     }
     return svg;
+  }
+
+  // ---- The list's sheet, painted from the core's layout of its pages --------------------------
+
+  // The two kinds of cell (open, diode), drawn once and placed at each position.
+  function sheetCells() {
+    const svg = document.createElementNS(svgNs, 'svg');
+    svg.setAttribute('width', '0');
+    svg.setAttribute('height', '0');
+    svg.setAttribute('class', 'sheet-cells');  // out of the pages' flow
+    const defs = document.createElementNS(svgNs, 'defs');
+    call('dmcal_sheet_cells').forEach((shapes, state) => {
+      const g = document.createElementNS(svgNs, 'g');
+      g.id = 'sheet-cell-' + state;
+      for (const shape of shapes) g.append(paintShape(shape));
+      defs.append(g);
+    });
+    svg.append(defs);
+    return svg;
+  }
+
+  function paintSheetPage(layout) {
+    const box = element('div', undefined, 'sheet-page');
+    const svg = document.createElementNS(svgNs, 'svg');
+    svg.setAttribute('viewBox', '0 0 ' + layout.width + ' ' + layout.height);
+    svg.setAttribute('width', layout.width + 'pt');
+    svg.setAttribute('height', layout.height + 'pt');
+    svg.setAttribute('font-family', 'DejaVu Sans, sans-serif');
+    for (const shape of layout.shapes) svg.append(paintShape(shape));
+    for (const [state, x, y] of layout.cells) {
+      const use = document.createElementNS(svgNs, 'use');
+      use.setAttribute('href', '#sheet-cell-' + state);
+      use.setAttribute('x', x);
+      use.setAttribute('y', y);
+      svg.append(use);
+    }
+    box.append(svg);
+    return box;
   }
 
   // ---- One channel, a decode, a change -------------------------------------------------------
@@ -277,17 +330,19 @@
       : list.rows.length + ' channels and ' + list.messages + ' messages so far');
   }
 
-  async function runList(format, onRows, onMessage, onOutput) {
+  // `entry` (dmcal_list, dmcal_sheet) over the list's file, with its number argument.
+  async function runList(entry, argument, onRows, onMessage, onOutput) {
     list.offset = 0;
     lastYield = performance.now();
     Object.assign(listCore, { onRows, onMessage, onOutput });
-    return JSON.parse(await listCore.ccall('dmcal_list', 'string', ['string', 'number'],
-                                       [list.file.name, format], { async: true }));
+    return JSON.parse(await listCore.ccall(entry, 'string', ['string', 'number'],
+                                           [list.file.name, argument], { async: true }));
   }
 
   function setListBusy(busy) {
     list.running = busy;
     for (const name of Object.keys(kFormats)) byId('save-' + name).disabled = busy || !list.file;
+    byId('print-sheet').disabled = busy || !list.file;
     byId('list-file').disabled = busy;
   }
 
@@ -309,7 +364,7 @@
         showRows();
       }
     };
-    const summary = await runList(-1, (bytes, count) => {
+    const summary = await runList('dmcal_list', -1, (bytes, count) => {
       list.rows.add(bytes, count);
     }, (text) => {
       list.messages += 1;
@@ -325,11 +380,38 @@
   async function saveList(name) {
     setListBusy(true);
     const parts = [];
-    await runList(kFormats[name], () => {}, () => {}, (bytes) => parts.push(bytes));
+    await runList('dmcal_list', kFormats[name], () => {}, () => {}, (bytes) => parts.push(bytes));
     const base = list.file.name.replace(/\.[^.]*$/, '');
     const ending = { csv: '.csv', json: '.json', jsonl: '.jsonl', chirp: '-chirp.csv' }[name];
     save(base + ending, name === 'json' || name === 'jsonl' ? 'application/json' : 'text/csv', parts);
     setListBusy(false);
+  }
+
+  // The sheet of the list's channels, on the paper chosen, for the browser's print (to paper or
+  // to PDF); it stays built until the print is over.
+  async function printSheet() {
+    setListBusy(true);
+    const paper = byId('sheet-paper').value;
+    const sheet = byId('sheet');
+    const status = byId('sheet-status');
+    sheet.replaceChildren(sheetCells());
+    const utf8 = new TextDecoder();
+    let pages = 0;
+    onProgress = () => { status.textContent = 'Laying out page ' + (pages + 1) + '\u2026'; };
+    await runList('dmcal_sheet', paper === 'letter' ? 1 : 0, (bytes, count) => {
+      for (const line of utf8.decode(bytes).split('\n', count)) {
+        sheet.append(paintSheetPage(JSON.parse(line)));
+        pages += 1;
+      }
+    }, () => {}, () => {});
+    status.textContent = pages + (pages === 1 ? ' page' : ' pages') + ' to print.';
+    setListBusy(false);
+    for (const rule of document.styleSheets[0].cssRules) {
+      if (rule instanceof CSSPageRule) rule.style.setProperty('size', paper === 'letter' ? 'letter' : 'A4');
+    }
+    document.body.classList.add('sheet-print');
+    document.body.dataset.sheetPages = String(pages);
+    window.print();
   }
 
   // ---- Wiring --------------------------------------------------------------------------------
@@ -363,6 +445,11 @@
     for (const name of Object.keys(kFormats)) {
       byId('save-' + name).addEventListener('click', () => saveList(name));
     }
+    byId('print-sheet').addEventListener('click', printSheet);
+    window.addEventListener('afterprint', () => {
+      document.body.classList.remove('sheet-print');
+      byId('sheet').replaceChildren();
+    });
     byId('page-back').addEventListener('click', () => {
       list.first = Math.max(0, list.first - kPageRows);
       showRows();
