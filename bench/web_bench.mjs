@@ -57,17 +57,18 @@ for (let i = 0; i < 20; ++i) {
   }, (145 + i * 0.005).toFixed(3)));
 }
 const inPage = [];
-for (let i = 0; i < 3; ++i) {
+for (let i = 0; i < 5; ++i) {
   await page.evaluate(() => { delete document.body.dataset.listDone; });
-  const start = Date.now();
   await page.setInputFiles('#list-file', list);
   await page.waitForFunction(() => document.body.dataset.listDone !== undefined, null,
                              { timeout: 120000, polling: 50 });
-  inPage.push(Date.now() - start);
+  // The page's own clock, from the file handed to it to the table complete: the waiting above
+  // polls, which would add up to its interval.
+  inPage.push(await page.evaluate(() => Number(document.body.dataset.listMs)));
 }
 await browser.close();
 const nativeList = [];
-for (let i = 0; i < 3; ++i) {
+for (let i = 0; i < 5; ++i) {
   const start = process.hrtime.bigint();
   execFileSync(binary, ['--list', list, '-f', 'jsonl'], { stdio: ['ignore', 'ignore', 'ignore'] });
   nativeList.push(Number(process.hrtime.bigint() - start) / 1e6);

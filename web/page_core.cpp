@@ -13,7 +13,9 @@
 
 #include "picture/board_content.h"
 #include "picture/board_layout.h"
+#include "picture/sheet_layout.h"
 #include "workbench/board_forms.h"
+#include "workbench/channel_text.h"
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
 #include "workbench/list_run.h"
@@ -27,11 +29,12 @@ using dmcal::workbench::LocaleText;
 // ---- What the page is handed ------------------------------------------------------------------
 
 // Answers to the page. The page copies each answer out before its next call.
-EM_JS(void, page_rows, (const char* json, std::size_t size),
-      { Module.onRows(UTF8ToString(json, size)); });
+// `count` rows, a line each, as bytes: the page keeps them so and decodes those it shows.
+EM_JS(void, page_rows, (const char* json, std::size_t size, long count),
+      { Module.onRows(HEAPU8.subarray(json, json + size), count); });
 EM_JS(void, page_message, (const char* text, std::size_t size),
       { Module.onMessage(UTF8ToString(text, size)); });
-EM_JS(void, page_output, (const char* bytes, std::size_t size),
+EM_JS(void, page_output, (const char* bytes, std::size_t size, long),
       { Module.onOutput(HEAPU8.slice(bytes, bytes + size)); });
 // Up to `size` bytes of the list into `into`; 0 at its end. Awaits the page between chunks.
 EM_ASYNC_JS(long, page_read, (char* into, std::size_t size),
@@ -195,17 +198,24 @@ const char* give(const std::string& json) {
 // the page a chunk, not one a row.
 class Batch {
  public:
-  explicit Batch(void (*hand)(const char*, std::size_t)) : hand_(hand) {}
+  explicit Batch(void (*hand)(const char*, std::size_t, long)) : hand_(hand) {
+    text_.reserve(kReserved);
+  }
   std::string& text() { return text_; }
+  void addRow() { ++rows_; }
   void flush() {
     if (text_.empty()) return;
-    hand_(text_.data(), text_.size());
+    hand_(text_.data(), text_.size(), rows_);
     text_.clear();
+    rows_ = 0;
   }
 
  private:
-  void (*hand_)(const char*, std::size_t);
+  // A chunk's rows take about three times the chunk's bytes: room for them at once.
+  static constexpr std::size_t kReserved = 256 * 1024;
+  void (*hand_)(const char*, std::size_t, long);
   std::string text_;
+  long rows_ = 0;
 };
 
 // The list's bytes from the page; what was made so far goes to the page before each wait.
@@ -238,34 +248,128 @@ class BatchSink : public dmcal::workbench::Sink {
   Batch& batch_;
 };
 
-// Each row as its JSON line (the row of `dmcal --list -f jsonl`), then its channel's warnings,
-// each after a tab (a warning shows its fields escaped: it holds no tab and no line end).
+// Each row as one JSON array a line, the table's columns only: [location, label, RX MHz, TX MHz,
+// RX bits, TX bits, [warnings]], the numbers and texts as `dmcal --list -f jsonl` writes them;
+// null for a location of a plain list and for the TX of a channel that does not transmit.
 class PageRows : public dmcal::workbench::ChannelRows {
  public:
-  explicit PageRows(Batch& batch)
-      : writer_(line_, ChannelLayout{Format::jsonl, true, false, true}, text_), batch_(batch) {}
-  void addLocations() override { writer_.addLocations(); }
-  void begin() override { writer_.begin(); }
+  explicit PageRows(Batch& batch) : batch_(batch) {}
+  void addLocations() override { locations_ = true; }
+  void begin() override {}
   void write(const ChannelInput& channel, std::string_view label) override {
     writeRow(channel, dmcal::workbench::RowExtras{label, {}, false, nullptr});
   }
   void writeRow(const ChannelInput& channel, const dmcal::workbench::RowExtras& extras) override {
-    line_.text.clear();
-    writer_.writeRow(channel, extras);
+    using namespace dmcal::workbench;
+    const dmcal::DiodeResult& result = channel.result;
     std::string& text = batch_.text();
-    text += line_.text;
-    if (text.ends_with('\n')) text.pop_back();
-    for (const std::string& warning : channel.warnings) (text += '\t') += warning;
-    text += '\n';
+    text += '[';
+    if (locations_) {
+      text_.appendJson(text, extras.location);
+    } else {
+      text += "null";
+    }
+    text += ',';
+    text_.appendJson(text, extras.label);
+    text += ',';
+    appendNumber(text, result.rx.heading);
+    text += ',';
+    extras.txOff ? void(text += "null") : appendNumber(text, result.tx.heading);
+    text += ',';
+    appendJsonBits(text, result.rx.pattern);
+    text += ',';
+    extras.txOff ? void(text += "null") : appendJsonBits(text, result.tx.pattern);
+    text += ",[";
+    for (std::size_t i = 0; i < channel.warnings.size(); ++i) {
+      if (i > 0) text += ',';
+      text_.appendJson(text, channel.warnings[i]);
+    }
+    text += "]]\n";
+    batch_.addRow();
   }
-  void end() override { writer_.end(); }
+  void end() override {}
 
  private:
-  dmcal::workbench::StringSink line_;
   LocaleText text_{dmcal::TerminalCharset{}};
-  dmcal::workbench::ChannelWriter writer_;
   Batch& batch_;
+  bool locations_ = false;
 };
+
+// The list's sheet, a page at a time: each page one JSON line, {"width", "height", "shapes",
+// "cells": [[state, x, y], ...]} (state 0 open, 1 diode), laid out as the list sheet of
+// `dmcal --list NAME -f pdf` lays out its pages.
+class PageSheet : public dmcal::workbench::ChannelRows {
+ public:
+  PageSheet(Batch& batch, std::string title, dmcal::workbench::Paper paper)
+      : batch_(batch), title_(std::move(title)), at_(dmcal::picture::SheetGeometry::paper(paper)) {}
+  void begin() override { startPage(); }
+  void write(const ChannelInput& channel, std::string_view label) override {
+    place(dmcal::picture::sheetRow(channel, text_.shownInUtf8(label), false));
+  }
+  void writeRow(const ChannelInput& channel, const dmcal::workbench::RowExtras& extras) override {
+    place(dmcal::picture::sheetRow(channel, text_.shownInUtf8(extras.label), extras.txOff));
+  }
+  void end() override { endPage(); }
+
+ private:
+  void place(const dmcal::picture::SheetRow& row) {
+    if (rowOnPage_ == at_.rowsPerPage()) {
+      endPage();
+      startPage();
+    }
+    dmcal::picture::addSheetRow(part_, at_, row, rowOnPage_++);
+  }
+  void startPage() {
+    ++page_;
+    rowOnPage_ = 0;
+    part_ = {};
+    dmcal::picture::addSheetHead(part_, at_, title_);
+  }
+  void endPage() {
+    dmcal::picture::addSheetFoot(part_, at_, page_);
+    std::string& text = batch_.text();
+    text += "{\"width\":" + number(at_.width()) + ",\"height\":" + number(at_.height()) +
+            ",\"shapes\":[";
+    for (std::size_t i = 0; i < part_.shapes.size(); ++i) {
+      if (i > 0) text += ',';
+      text += shapeJson(part_.shapes[i]);
+    }
+    text += "],\"cells\":[";
+    for (std::size_t i = 0; i < part_.cells.size(); ++i) {
+      const auto& cell = part_.cells[i];
+      if (i > 0) text += ',';
+      text += cell.state == dmcal::picture::CellState::diode ? "[1," : "[0,";
+      text += number(cell.centre.x) + "," + number(cell.centre.y) + "]";
+    }
+    text += "]}\n";
+    batch_.addRow();
+  }
+
+  Batch& batch_;
+  std::string title_;
+  dmcal::picture::SheetGeometry at_;
+  LocaleText text_{dmcal::TerminalCharset{}};
+  dmcal::picture::SheetPart part_;
+  long page_ = 0;
+  long rowOnPage_ = 0;
+};
+
+// A list run over the bytes the page hands in, its messages to onMessage; the answer: its counts.
+const char* runPageList(const char* name, Batch& made, dmcal::workbench::ChannelRows& rows) {
+  PageSource source(made);
+  MessageSink messages;
+  dmcal::workbench::ListOutput to;
+  to.channels = &rows;
+  const dmcal::workbench::ListSummary summary = dmcal::workbench::runList(
+      source, name, to, messages,
+      {dmcal::workbench::Form::pair, dmcal::workbench::ListFormat::guess, false});
+  made.flush();
+  JsonObject out(utf8Text());
+  out.raw("channels", std::to_string(summary.channels));
+  out.raw("badLines", std::to_string(summary.badLines));
+  out.raw("warnings", std::to_string(summary.warnings));
+  return give(out.close());
+}
 
 }  // namespace
 
@@ -335,24 +439,38 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_change(const char* oldRx, const char* old
 // every message to onMessage. The answer: the list's counts.
 EMSCRIPTEN_KEEPALIVE const char* dmcal_list(const char* name, int format) {
   Batch made(format < 0 ? page_rows : page_output);
-  PageSource source(made);
-  MessageSink messages;
   PageRows rows(made);
   BatchSink output(made);
   LocaleText text{dmcal::TerminalCharset{}};
   dmcal::workbench::ChannelWriter writer(
       output, ChannelLayout{static_cast<Format>(format < 0 ? 0 : format), true, true, true}, text);
-  dmcal::workbench::ListOutput to;
-  to.channels = format < 0 ? static_cast<dmcal::workbench::ChannelRows*>(&rows) : &writer;
-  const dmcal::workbench::ListSummary summary = dmcal::workbench::runList(
-      source, name, to, messages,
-      {dmcal::workbench::Form::pair, dmcal::workbench::ListFormat::guess, false});
-  made.flush();
-  JsonObject out(utf8Text());
-  out.raw("channels", std::to_string(summary.channels));
-  out.raw("badLines", std::to_string(summary.badLines));
-  out.raw("warnings", std::to_string(summary.warnings));
-  return give(out.close());
+  return runPageList(name, made,
+                     format < 0 ? static_cast<dmcal::workbench::ChannelRows&>(rows) : writer);
+}
+
+// The list's sheet on A4 (`letter` 0) or letter paper: its pages to onRows, a JSON line each.
+EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet(const char* name, int letter) {
+  Batch made(page_rows);
+  PageSheet sheet(made, dmcal::picture::sheetTitle(utf8Text().shownInUtf8(name)),
+                  letter ? dmcal::workbench::Paper::letter : dmcal::workbench::Paper::a4);
+  return runPageList(name, made, sheet);
+}
+
+// The sheet's two kinds of cell, open and diode, centred on (0, 0): the page draws each once
+// and places it at every position.
+EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet_cells() {
+  std::string out = "[";
+  for (auto state : {dmcal::picture::CellState::open, dmcal::picture::CellState::diode}) {
+    std::vector<dmcal::picture::Shape> shapes;
+    dmcal::picture::addCell(shapes, state, {0, 0}, dmcal::picture::SheetGeometry::kCellScale);
+    out += out.size() > 1 ? ",[" : "[";
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (i > 0) out += ',';
+      out += shapeJson(shapes[i]);
+    }
+    out += ']';
+  }
+  return give(out + "]");
 }
 
 }  // extern "C"

@@ -189,7 +189,12 @@ async function expectListAsNative(path) {
   await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
   const { stdout, messages } = await native(['--list', basename(path), '-f', 'jsonl'], dirname(path));
   const rows = await pageRows();
-  assert.deepEqual(rows, lines(stdout).map((line) => JSON.parse(line)));
+  // The table's columns, from the native row of each channel.
+  const expected = lines(stdout).map((line) => JSON.parse(line)).map((row) => ({
+    location: row.location ?? null, label: row.label, rx: row.rx_mhz, tx: row.tx_mhz,
+    rxBits: row.rx_bits, txBits: row.tx_bits,
+  }));
+  assert.deepEqual(rows.map(({ warnings, ...columns }) => columns), expected);
   assert.deepEqual(await page.$$eval('#list-messages li', (items) => items.map((i) => i.textContent)),
                    messages);
   return rows;
@@ -220,6 +225,23 @@ test('a CHIRP file opened and a plain list dropped give the rows of dmcal --list
   await expectListAsNative(join(scratch, 'bands.txt'));
 });
 
+// What a save button hands the browser, as text.
+async function saved(button) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  return { name: download.suggestedFilename(), text: readFileSync(await download.path(), 'utf8') };
+}
+
+test('a list saved in each format holds the output of dmcal --list -f FORMAT', async () => {
+  await openFile(writeList('memories.csv', chirpFile));
+  await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
+  const formats = [['csv', 'memories.csv'], ['json', 'memories.json'], ['jsonl', 'memories.jsonl'],
+                   ['chirp', 'memories-chirp.csv']];
+  for (const [format, name] of formats) {
+    const { stdout } = await native(['--list', 'memories.csv', '-f', format], scratch);
+    assert.deepEqual(await saved('#save-' + format), { name, text: stdout }, format);
+  }
+});
+
 test('hostile names are shown as text and run no script', async () => {
   await openFile(writeList('hostile.csv', chirpFile));
   await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
@@ -230,6 +252,60 @@ test('hostile names are shown as text and run no script', async () => {
   assert.equal(await page.$$eval('#list-table img, #list-table script, #list-table a',
                                  (found) => found.length), 0);
   assert.equal(await page.evaluate(() => window.__injected), undefined);
+});
+
+// The text of each page of a PDF, as poppler reads it.
+async function pdfPages(path) {
+  const { stdout } = await run('pdftotext', [path, '-']);
+  return stdout.split('\f').slice(0, -1).map((text) => text.split('\n').filter((line) => line));
+}
+
+test('the printed sheet has the pages and labels of dmcal --list -f pdf', {
+  skip: process.env.DMCAL_PICTURES !== 'ON' && 'the native build has no pictures',
+}, async () => {
+  // Three pages and a bit on either paper: warned rows, markup and a label too long for its
+  // column, which both end in an ellipsis.
+  const long = 'A label much too long for the column it is printed in';
+  const rows = Array.from({ length: 75 }, (_, i) => `${(145 + i * 0.005).toFixed(3)} 145.6 ch${i}`);
+  rows.push('145.001 145.6 off the raster', '433.5 434.5 <b>bold</b>', `146 146.6 ${long}`);
+  const list = writeList('sheet.txt', rows.join('\n') + '\n');
+  await openFile(list);
+  await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
+  // The browser's print dialog is left out: the test prints the page itself.
+  await page.evaluate(() => { window.print = () => { window.printed = (window.printed ?? 0) + 1; }; });
+  for (const paper of ['a4', 'letter']) {
+    await page.selectOption('#sheet-paper', paper);
+    await page.evaluate(() => { delete document.body.dataset.sheetPages; });
+    await page.click('#print-sheet');
+    await page.waitForFunction(() => document.body.dataset.sheetPages !== undefined);
+    const printed = join(scratch, `page-${paper}.pdf`);
+    writeFileSync(printed, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    const made = join(scratch, `native-${paper}.pdf`);
+    await native(['--list', 'sheet.txt', '-f', 'pdf', `--paper=${paper}`, '-o', made], scratch);
+
+    const [pages, expected] = [await pdfPages(printed), await pdfPages(made)];
+    assert.equal(pages.length, expected.length, paper);
+    assert.ok(pages.length > 1, paper);
+    const { stdout: sizes } = await run('pdfinfo', [printed]);
+    assert.match(sizes, paper === 'a4' ? /\(A4\)/ : /\(letter\)/);
+    pages.forEach((lines, i) => {
+      // An ellipsis cuts where the font's measures say, and the text of the native PDF keeps
+      // the whole label: the page's line matches where it has the start and the end of it.
+      const cut = lines.map((line, j) => {
+        const [start, end] = line.split('\u2026');
+        const whole = expected[i][j] ?? '';
+        return end !== undefined && whole.length > line.length && whole.startsWith(start) &&
+          whole.endsWith(end) ? whole : line;
+      });
+      assert.deepEqual(cut, expected[i], `${paper}, page ${i + 1}`);
+    });
+    const last = pages.at(-1);
+    assert.ok(last.some((line) => line.includes('\u2026') && long.startsWith(line.split('\u2026')[0])));
+    assert.ok(last.includes('<b>bold</b>'));
+  }
+  assert.equal(await page.evaluate(() => window.printed), 2);
+  assert.equal(await page.$$eval('#sheet > *', (found) => found.length), 0);
 });
 
 test('a million-line list completes with the progress bar moving and the page answering', async () => {

@@ -113,6 +113,21 @@
     return made;
   }
 
+  // A text longer than its width ends in an ellipsis, as the pictures' texts do.
+  const measure = document.createElement('canvas').getContext('2d');
+  function fitted(shape) {
+    if (!(shape.width > 0)) return shape.text;
+    measure.font = (shape.bold ? 'bold ' : '') + shape.size + 'px "DejaVu Sans", sans-serif';
+    if (measure.measureText(shape.text).width <= shape.width) return shape.text;
+    const characters = [...shape.text];
+    let kept = characters.length;
+    while (kept > 0 && measure.measureText(characters.slice(0, kept).join('') + '\u2026').width >
+           shape.width) {
+      kept -= 1;
+    }
+    return characters.slice(0, kept).join('') + '\u2026';
+  }
+
   // The layout gives a text's top-left corner; SVG places a baseline (DejaVu Sans ascends 0.93 em).
   function paintText(shape) {
     const made = document.createElementNS(svgNs, 'text');
@@ -125,7 +140,7 @@
     made.setAttribute('text-anchor', anchor);
     made.setAttribute('fill', rgb(shape.colour));
     made.setAttributeNS('http://www.w3.org/XML/1998/namespace', 'xml:space', 'preserve');
-    made.textContent = shape.text;
+    made.textContent = fitted(shape);
     return made;
   }
 
@@ -144,6 +159,44 @@
       svg.append(g);
     }
     return svg;
+  }
+
+  // ---- The list's sheet, painted from the core's layout of its pages --------------------------
+
+  // The two kinds of cell (open, diode), drawn once and placed at each position.
+  function sheetCells() {
+    const svg = document.createElementNS(svgNs, 'svg');
+    svg.setAttribute('width', '0');
+    svg.setAttribute('height', '0');
+    svg.setAttribute('class', 'sheet-cells');  // out of the pages' flow
+    const defs = document.createElementNS(svgNs, 'defs');
+    call('dmcal_sheet_cells').forEach((shapes, state) => {
+      const g = document.createElementNS(svgNs, 'g');
+      g.id = 'sheet-cell-' + state;
+      for (const shape of shapes) g.append(paintShape(shape));
+      defs.append(g);
+    });
+    svg.append(defs);
+    return svg;
+  }
+
+  function paintSheetPage(layout) {
+    const box = element('div', undefined, 'sheet-page');
+    const svg = document.createElementNS(svgNs, 'svg');
+    svg.setAttribute('viewBox', '0 0 ' + layout.width + ' ' + layout.height);
+    svg.setAttribute('width', layout.width + 'pt');
+    svg.setAttribute('height', layout.height + 'pt');
+    svg.setAttribute('font-family', 'DejaVu Sans, sans-serif');
+    for (const shape of layout.shapes) svg.append(paintShape(shape));
+    for (const [state, x, y] of layout.cells) {
+      const use = document.createElementNS(svgNs, 'use');
+      use.setAttribute('href', '#sheet-cell-' + state);
+      use.setAttribute('x', x);
+      use.setAttribute('y', y);
+      svg.append(use);
+    }
+    box.append(svg);
+    return box;
   }
 
   // ---- One channel, a decode, a change -------------------------------------------------------
@@ -179,7 +232,7 @@
   const kPageRows = 200;
   const kShownMessages = 10000;  // the rest are counted
   const kFormats = { csv: 2, json: 3, jsonl: 4, chirp: 5 };
-  const list = { file: null, bytes: null, offset: 0, rows: [], first: 0, running: false };
+  const list = { file: null, bytes: null, offset: 0, rows: null, first: 0, running: false };
 
   // A turn of the event loop without setTimeout's clamping.
   const channel = new MessageChannel();
@@ -191,11 +244,12 @@
   let chunks = 0;
   let onProgress = () => {};
 
-  // The core's list source: the next chunk of the file, after letting the page draw and answer
-  // input every few milliseconds, and at least once a megabyte.
+  // The core's list source: the next chunk of the file (64 KB), after letting the page draw and
+  // answer input every 50 ms (the longest a task may take for the page to feel at once), and at
+  // least every 2 MB of the file, so that the progress bar moves whatever the machine's speed.
   async function readList(into, size) {
     chunks += 1;
-    if (performance.now() - lastYield > 25 || chunks % 16 === 0) {
+    if (performance.now() - lastYield > 50 || chunks % 32 === 0) {
       onProgress();
       await yieldToPage();
       lastYield = performance.now();
@@ -206,19 +260,51 @@
     return taken;
   }
 
-  // A row as the core hands it: its JSON line, then its warnings, each after a tab.
+  // The rows as the core hands them, a chunk at a time: kept as its bytes and decoded only when
+  // a row of the chunk is shown, so that a long list costs the page a copy of each chunk.
+  class RowStore {
+    constructor() {
+      this.chunks = [];  // { bytes, first, count, lines }
+      this.length = 0;
+      this.utf8 = new TextDecoder();
+    }
+    add(bytes, count) {
+      this.chunks.push({ bytes: bytes.slice(), first: this.length, count, lines: null });
+      this.length += count;
+    }
+    linesOf(chunk) {
+      if (!chunk.lines) chunk.lines = this.utf8.decode(chunk.bytes).split('\n', chunk.count);
+      return chunk.lines;
+    }
+    // The lines of rows `from` to `to` (not included); only the chunk decoded last is kept so.
+    slice(from, to) {
+      const lines = [];
+      let i = this.chunks.findIndex((chunk) => chunk.first + chunk.count > from);
+      for (; i >= 0 && i < this.chunks.length && this.chunks[i].first < to; ++i) {
+        const chunk = this.chunks[i];
+        if (this.decoded && this.decoded !== chunk) this.decoded.lines = null;
+        lines.push(...this.linesOf(chunk).slice(Math.max(0, from - chunk.first), to - chunk.first));
+        this.decoded = chunk;
+      }
+      return lines;
+    }
+    all() {
+      return this.chunks.flatMap((chunk) => this.utf8.decode(chunk.bytes).split('\n', chunk.count));
+    }
+  }
+
+  // A row as the core hands it: [location, label, RX, TX, RX bits, TX bits, [warnings]].
   function rowEntry(line) {
-    const [json, ...warnings] = line.split('\t');
-    return { row: JSON.parse(json), warnings };
+    const [location, label, rx, tx, rxBits, txBits, warnings] = JSON.parse(line);
+    return { location, label, rx, tx, rxBits, txBits, warnings };
   }
 
   function rowCells(line) {
-    const entry = rowEntry(line);
-    const row = entry.row;
+    const row = rowEntry(line);
     const cells = [
-      [row.location || '', ''], [row.label || '', 'name'], [String(row.rx_mhz), 'number'],
-      [row.tx_mhz === undefined ? 'off' : String(row.tx_mhz), 'number'], [row.rx_bits, 'bits'],
-      [row.tx_bits || '', 'bits'], [entry.warnings.join('\n'), 'warn'],
+      [row.location ?? '', ''], [row.label, 'name'], [String(row.rx), 'number'],
+      [row.tx === null ? 'off' : String(row.tx), 'number'], [row.rxBits, 'bits'],
+      [row.txBits ?? '', 'bits'], [row.warnings.join('\n'), 'warn'],
     ];
     const tr = document.createElement('tr');
     for (const [text, className] of cells) tr.append(element('td', text, className));
@@ -244,25 +330,28 @@
       : list.rows.length + ' channels and ' + list.messages + ' messages so far');
   }
 
-  async function runList(format, onRows, onMessage, onOutput) {
+  // `entry` (dmcal_list, dmcal_sheet) over the list's file, with its number argument.
+  async function runList(entry, argument, onRows, onMessage, onOutput) {
     list.offset = 0;
     lastYield = performance.now();
     Object.assign(listCore, { onRows, onMessage, onOutput });
-    return JSON.parse(await listCore.ccall('dmcal_list', 'string', ['string', 'number'],
-                                       [list.file.name, format], { async: true }));
+    return JSON.parse(await listCore.ccall(entry, 'string', ['string', 'number'],
+                                           [list.file.name, argument], { async: true }));
   }
 
   function setListBusy(busy) {
     list.running = busy;
     for (const name of Object.keys(kFormats)) byId('save-' + name).disabled = busy || !list.file;
+    byId('print-sheet').disabled = busy || !list.file;
     byId('list-file').disabled = busy;
   }
 
   async function openList(file) {
     if (list.running || !file) return;
+    const started = performance.now();
     setListBusy(true);
     await listReady;
-    Object.assign(list, { file, bytes: new Uint8Array(await file.arrayBuffer()), rows: [],
+    Object.assign(list, { file, bytes: new Uint8Array(await file.arrayBuffer()), rows: new RowStore(),
                           first: 0, messages: 0 });
     const messages = byId('list-messages');
     messages.replaceChildren();
@@ -275,8 +364,8 @@
         showRows();
       }
     };
-    const summary = await runList(-1, (text) => {
-      for (const line of text.split('\n')) if (line) list.rows.push(line);
+    const summary = await runList('dmcal_list', -1, (bytes, count) => {
+      list.rows.add(bytes, count);
     }, (text) => {
       list.messages += 1;
       if (messages.childElementCount < kShownMessages) messages.append(element('li', text));
@@ -284,17 +373,45 @@
     showCounts(summary);
     showRows();
     setListBusy(false);
+    document.body.dataset.listMs = String(performance.now() - started);
     document.body.dataset.listDone = String(summary.channels);
   }
 
   async function saveList(name) {
     setListBusy(true);
     const parts = [];
-    await runList(kFormats[name], () => {}, () => {}, (bytes) => parts.push(bytes));
+    await runList('dmcal_list', kFormats[name], () => {}, () => {}, (bytes) => parts.push(bytes));
     const base = list.file.name.replace(/\.[^.]*$/, '');
     const ending = { csv: '.csv', json: '.json', jsonl: '.jsonl', chirp: '-chirp.csv' }[name];
     save(base + ending, name === 'json' || name === 'jsonl' ? 'application/json' : 'text/csv', parts);
     setListBusy(false);
+  }
+
+  // The sheet of the list's channels, on the paper chosen, for the browser's print (to paper or
+  // to PDF); it stays built until the print is over.
+  async function printSheet() {
+    setListBusy(true);
+    const paper = byId('sheet-paper').value;
+    const sheet = byId('sheet');
+    const status = byId('sheet-status');
+    sheet.replaceChildren(sheetCells());
+    const utf8 = new TextDecoder();
+    let pages = 0;
+    onProgress = () => { status.textContent = 'Laying out page ' + (pages + 1) + '\u2026'; };
+    await runList('dmcal_sheet', paper === 'letter' ? 1 : 0, (bytes, count) => {
+      for (const line of utf8.decode(bytes).split('\n', count)) {
+        sheet.append(paintSheetPage(JSON.parse(line)));
+        pages += 1;
+      }
+    }, () => {}, () => {});
+    status.textContent = pages + (pages === 1 ? ' page' : ' pages') + ' to print.';
+    setListBusy(false);
+    for (const rule of document.styleSheets[0].cssRules) {
+      if (rule instanceof CSSPageRule) rule.style.setProperty('size', paper === 'letter' ? 'letter' : 'A4');
+    }
+    document.body.classList.add('sheet-print');
+    document.body.dataset.sheetPages = String(pages);
+    window.print();
   }
 
   // ---- Wiring --------------------------------------------------------------------------------
@@ -328,6 +445,11 @@
     for (const name of Object.keys(kFormats)) {
       byId('save-' + name).addEventListener('click', () => saveList(name));
     }
+    byId('print-sheet').addEventListener('click', printSheet);
+    window.addEventListener('afterprint', () => {
+      document.body.classList.remove('sheet-print');
+      byId('sheet').replaceChildren();
+    });
     byId('page-back').addEventListener('click', () => {
       list.first = Math.max(0, list.first - kPageRows);
       showRows();
@@ -359,7 +481,7 @@
     document.body.dataset.readyAt = String(performance.now());
     document.body.dataset.ready = 'yes';
     // For the page's tests: the core's answers, and the rows of the last list as read.
-    window.dmcalPage = { call, listRows: () => list.rows.map((line) => rowEntry(line).row) };
+    window.dmcalPage = { call, listRows: () => list.rows.all().map(rowEntry) };
   }
 
   start();
