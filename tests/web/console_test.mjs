@@ -55,36 +55,35 @@ after(async () => {
 
 // ---- The two screens ----------------------------------------------------------------------
 
-// Every cell of a terminal's screen (its characters and width) and where its cursor stands.
-function readScreen(terminal) {
-  const buffer = terminal.buffer.active;
-  const cells = [];
-  for (let y = 0; y < terminal.rows; ++y) {
-    const line = buffer.getLine(buffer.viewportY + y);
-    for (let x = 0; x < terminal.cols; ++x) {
-      const cell = line.getCell(x);
-      cells.push(`${cell.getChars() || ' '}/${cell.getWidth()}`);
+// Every cell of a terminal's screen (its characters and width), its rows as text and where its
+// cursor stands: of the page's terminal, or, given bytes (base64), of an xterm.js of the test's
+// own, the page's size, that has taken them in. One function for both, run in the page: the
+// page's policy allows no code made from text there.
+function readScreen(base64) {
+  const read = (terminal) => {
+    const buffer = terminal.buffer.active;
+    const cells = [];
+    const text = [];
+    for (let y = 0; y < terminal.rows; ++y) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      for (let x = 0; x < terminal.cols; ++x) {
+        const cell = line.getCell(x);
+        cells.push(`${cell.getChars() || ' '}/${cell.getWidth()}`);
+      }
+      text.push(line.translateToString(true));
     }
-  }
-  const text = [];
-  for (let y = 0; y < terminal.rows; ++y) {
-    text.push(buffer.getLine(buffer.viewportY + y).translateToString(true));
-  }
-  return { cells, text: text.join('\n') + '\n', cursor: [buffer.cursorY + 1, buffer.cursorX + 1] };
-}
-
-const pageScreen = () => page.evaluate(
-  (read) => new Function(`return (${read})`)()(document.getElementById('program-terminal').dmcalTerminal),
-  readScreen.toString());
-
-// The native run's bytes in an xterm.js of the test's own, the page's size and options.
-async function nativeScreen(bytes) {
-  return page.evaluate(([base64, read]) => new Promise((resolve) => {
+    return { cells, text: text.join('\n') + '\n', cursor: [buffer.cursorY + 1, buffer.cursorX + 1] };
+  };
+  if (base64 === null) return read(document.getElementById('program-terminal').dmcalTerminal);
+  return new Promise((resolve) => {
     const terminal = new Terminal({ cols: 80, rows: 25, scrollback: 0 });
     const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    terminal.write(data, () => resolve(new Function(`return (${read})`)()(terminal)));
-  }), [bytes.toString('base64'), readScreen.toString()]);
+    terminal.write(data, () => resolve(read(terminal)));
+  });
 }
+
+const pageScreen = () => page.evaluate(readScreen, null);
+const nativeScreen = (bytes) => page.evaluate(readScreen, bytes.toString('base64'));
 
 function runNative(steps) {
   const args = [env.DMCAL_BINARY];
@@ -116,23 +115,46 @@ async function waitShown(text) {
   }, text);
 }
 
-// A fresh run, then each step's keys once its text is shown, to the end of the run.
+const hitAnyKey = 'Hit any key to return to system';
+const ended = '#program[data-state=ended]';
+
+async function press(key) {
+  if (keyBytes[key]) await page.keyboard.press(key);
+  else await page.keyboard.type(key);
+}
+
+// A fresh run, then each step's keys once its text is shown, to the end of the run. After
+// Ctrl+S the next key waits for the pause to hold the run, and the run to go on after it. The
+// key wait after a report drops what is typed during its short pause, so the keys that answer
+// it are typed again until the run ends.
 async function runOnPage(steps) {
   await page.click('#program-again');
   await page.waitForSelector('#program[data-state=running]');
   for (const [shown, ...keys] of steps) {
     await waitShown(shown);
-    for (const key of keys) {
-      if (keyBytes[key]) await page.keyboard.press(key);
-      else await page.keyboard.type(key);
+    if (hitAnyKey.startsWith(shown)) {
+      for (let i = 0; i < 100; ++i) {
+        for (const key of keys) await press(key);
+        if (await page.waitForSelector(ended, { timeout: 100 }).catch(() => null)) break;
+      }
+      continue;
+    }
+    for (let i = 0; i < keys.length; ++i) {
+      await press(keys[i]);
+      if (keys[i] !== 'Control+S') continue;
+      await page.waitForSelector('#program[data-state=paused]');
+      await press(keys[++i]);
+      await page.waitForSelector('#program[data-state=running]');
     }
   }
-  await page.waitForSelector('#program[data-state=ended]');
+  await page.waitForSelector(ended);
   return { screen: await pageScreen(), status: Number(await page.getAttribute('#program', 'data-status')) };
 }
 
-async function sameAsNative(steps) {
-  const [onPage, native] = [await runOnPage(steps), await runNative(steps)];
+// The page's run against the native one. `nativeSteps`: the native run's, where they differ
+// (a pause, which a pseudo-terminal does not show, is left out there).
+async function sameAsNative(steps, nativeSteps = steps) {
+  const [onPage, native] = [await runOnPage(steps), await runNative(nativeSteps)];
   const expected = await nativeScreen(native.bytes);
   assert.equal(onPage.screen.text, expected.text);
   assert.deepEqual(onPage.screen.cells, expected.cells);
@@ -172,7 +194,9 @@ test('bad lines give "Redo from start", a typed Chinese character too; Ctrl+C br
 });
 
 test('Ctrl+S pauses the run and the next key only resumes it', async () => {
-  const run = await sameAsNative([['?', 'Control+S', '9', '145', 'Enter'], ['(TX)', '145.6', 'Enter']]);
+  // The 9 that ends the pause is not typed into the line.
+  const run = await sameAsNative([['?', '1', 'Control+S', '9', '45', 'Enter'], ['(TX)', '145.6', 'Enter']],
+                                 [['?', '145', 'Enter'], ['(TX)', '145.6', 'Enter']]);
   assert.equal(run.screen.text, resultGolden);
 });
 

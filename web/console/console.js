@@ -106,6 +106,11 @@
           };
         });
       },
+      terminalHeld(paused) {
+        if (run !== current) return;
+        section.dataset.state = paused ? 'paused' : 'running';
+        status.textContent = paused ? 'Paused (Ctrl+S): the next key goes on.' : 'Running.';
+      },
       terminalReport(text) {
         console.error(text);
       },

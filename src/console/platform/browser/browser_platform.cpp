@@ -99,8 +99,11 @@ WaitResult BrowserPlatform::waitForKeyOrEvent() {
   return typeAhead_.available() ? WaitResult::key : WaitResult::event;
 }
 
+// Only a pause waits here.
 void BrowserPlatform::waitForEvent() {
+  page_terminal::held(true);
   waitFor(false);
+  page_terminal::held(false);
 }
 
 void BrowserPlatform::flushKeys() {

@@ -4,7 +4,8 @@
 
 // The page gives the module (see web/console/console.js): `terminalShow(bytes)`, `typed` (an
 // array of UTF-8 bytes the page appends to), `typingArrived(milliseconds)` (a promise that
-// settles when `typed` has bytes or the time is up) and `terminalReport(text)`.
+// settles when `typed` has bytes or the time is up), `terminalHeld(paused)` and
+// `terminalReport(text)`.
 EM_JS(void, dmcal_terminal_show, (const char* bytes, std::size_t size),
       { Module.terminalShow(HEAPU8.slice(bytes, bytes + size)); });
 EM_JS(std::size_t, dmcal_terminal_take, (char* into, std::size_t size), {
@@ -15,6 +16,7 @@ EM_JS(std::size_t, dmcal_terminal_take, (char* into, std::size_t size), {
 EM_JS(int, dmcal_terminal_typed, (), { return Module.typed.length; });
 EM_ASYNC_JS(void, dmcal_terminal_wait, (int milliseconds),
             { await Module.typingArrived(milliseconds); });
+EM_JS(void, dmcal_terminal_held, (int paused), { Module.terminalHeld(Boolean(paused)); });
 EM_JS(void, dmcal_terminal_report, (const char* bytes, std::size_t size),
       { Module.terminalReport(UTF8ToString(bytes, size)); });
 
@@ -32,6 +34,10 @@ std::string takeTyped() {
 
 void waitForTyping(int milliseconds) {
   dmcal_terminal_wait(milliseconds);
+}
+
+void held(bool paused) {
+  dmcal_terminal_held(paused ? 1 : 0);
 }
 
 void pause(int milliseconds) {

@@ -18,6 +18,8 @@ void show(std::string_view bytes);
 std::string takeTyped();
 // Yields to the page until something is typed, or `milliseconds` have passed (-1: no limit).
 void waitForTyping(int milliseconds);
+// Tells the page whether a pause holds the run: a terminal on a page has no other sign of it.
+void held(bool paused);
 // Yields to the page for `milliseconds`.
 void pause(int milliseconds);
 // Standard error's bytes, shown in the browser's console.
