@@ -1,7 +1,5 @@
-#include "calc/main_program.h"
-#include "console/lifecycle/lifecycle.h"
+#include "calc/program_run.h"
 #include "console/platform/host/posix_platform.h"
-#include "console/runtime.h"
 #include "picture/picture_launcher.h"
 #include "workbench/workbench.h"
 
@@ -12,13 +10,5 @@ int main(int argc, char** argv) {
     dmcal::picture::PictureLauncher pictures(argv);
     return dmcal::runWorkbench(argc, argv, pictures);
   }
-  dmcal::Runtime state;
-  dmcal::RuntimeScope scope(state);
-  try {
-    dmcal::PosixPlatform host;
-    dmcal::startUp(host, dmcal::mainModule());
-    return dmcal::runMainProgram();
-  } catch (const dmcal::RunEnded& end) {
-    return end.status;
-  }
+  return dmcal::runProgram<dmcal::PosixPlatform>();
 }

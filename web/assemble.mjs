@@ -16,16 +16,19 @@ if (!moduleDir || !out) {
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (path) => readFileSync(path, 'utf8');
 const template = read(join(here, 'page', 'index.html'));
-// The program's terminal: xterm.js, the console module and the script that joins them.
+// In the order the page takes them: the modules' loader, the forms' module and script, then the
+// program's terminal (xterm.js, the console module and the script that joins them).
 const xterm = join(here, 'node_modules', '@xterm', 'xterm');
-const consoleStyles = [join(xterm, 'css', 'xterm.css'), join(here, 'console', 'console.css')];
-const consoleScripts = [join(xterm, 'lib', 'xterm.js'), join(moduleDir, 'console', 'dmcal_console.js'),
-                        join(here, 'console', 'console.js')];
-const consoleWasm = readFileSync(join(moduleDir, 'console', 'dmcal_console.wasm'));
-const style = [join(here, 'page', 'page.css'), ...consoleStyles].map(read).join('\n');
-const script = [join(moduleDir, 'dmcal_page.js'), join(here, 'page', 'page.js'), ...consoleScripts]
-  .map(read).join('\n');
-const wasm = readFileSync(join(moduleDir, 'dmcal_page.wasm'));
+const styles = [join(here, 'page', 'page.css'), join(xterm, 'css', 'xterm.css'),
+                join(here, 'console', 'console.css')];
+const scripts = [join(here, 'page', 'module_bytes.js'), join(moduleDir, 'dmcal_page.js'),
+                 join(here, 'page', 'page.js'), join(xterm, 'lib', 'xterm.js'),
+                 join(moduleDir, 'console', 'dmcal_console.js'), join(here, 'console', 'console.js')];
+// Each module, and the id of the element that carries it in the single file.
+const modules = [[join(moduleDir, 'dmcal_page.wasm'), 'dmcal-wasm'],
+                 [join(moduleDir, 'console', 'dmcal_console.wasm'), 'dmcal-console-wasm']];
+const style = styles.map(read).join('\n');
+const script = scripts.map(read).join('\n');
 
 // Nothing of the page may end its inline element early.
 for (const [name, text] of [['script', script], ['style', style]]) {
@@ -46,21 +49,16 @@ const fill = (csp, styleTags, scriptTags) => template.replace('@CSP@', csp)
 
 mkdirSync(join(out, 'site'), { recursive: true });
 const single = fill(policy(hash(script), hash(style), []), `<style>${style}</style>`,
-  `<script type="application/octet-stream" id="dmcal-wasm">${wasm.toString('base64')}</script>\n` +
-  `<script type="application/octet-stream" id="dmcal-console-wasm">${consoleWasm.toString('base64')}</script>\n` +
+  modules.map(([path, id]) => `<script type="application/octet-stream" id="${id}">` +
+                              `${readFileSync(path).toString('base64')}</script>\n`).join('') +
   `<script>${script}</script>`);
 writeFileSync(join(out, 'dmcal.html'), single);
 
 const served = fill(policy("'self'", "'self'", ["connect-src 'self'"]),
-  ['page.css', ...consoleStyles].map((path) => `<link rel="stylesheet" href="${basename(path)}">`).join('\n'),
-  ['dmcal_page.js', 'page.js', ...consoleScripts].map((path) => `<script src="${basename(path)}"></script>`)
-    .join('\n'));
+  styles.map((path) => `<link rel="stylesheet" href="${basename(path)}">`).join('\n'),
+  scripts.map((path) => `<script src="${basename(path)}"></script>`).join('\n'));
 writeFileSync(join(out, 'site', 'index.html'), served);
-copyFileSync(join(here, 'page', 'page.css'), join(out, 'site', 'page.css'));
-copyFileSync(join(here, 'page', 'page.js'), join(out, 'site', 'page.js'));
-copyFileSync(join(moduleDir, 'dmcal_page.js'), join(out, 'site', 'dmcal_page.js'));
-copyFileSync(join(moduleDir, 'dmcal_page.wasm'), join(out, 'site', 'dmcal_page.wasm'));
-for (const path of [...consoleStyles, ...consoleScripts, join(moduleDir, 'console', 'dmcal_console.wasm')]) {
+for (const path of [...styles, ...scripts, ...modules.map(([path]) => path)]) {
   copyFileSync(path, join(out, 'site', basename(path)));
 }
 console.log(`assemble: ${join(out, 'dmcal.html')} (${single.length} bytes) and ${join(out, 'site')}/`);

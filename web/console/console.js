@@ -12,19 +12,6 @@
   const again = document.getElementById('program-again');
   const status = document.getElementById('program-status');
 
-  // The single file carries the module in base64; the page served as files fetches it.
-  async function moduleBytes() {
-    const embedded = document.getElementById('dmcal-console-wasm');
-    if (embedded) {
-      const text = atob(embedded.textContent.trim());
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-      return bytes;
-    }
-    const answer = await fetch('dmcal_console.wasm');
-    return new Uint8Array(await answer.arrayBuffer());
-  }
-
   // xterm.js draws its rows' sizes and colours through <style> elements of its own, which a
   // policy that allows only this page's own styles refuses. Their text is carried over into a
   // constructed style sheet, which the policy does not govern.
@@ -82,7 +69,8 @@
     section.dataset.state = 'starting';
     delete section.dataset.status;
     status.textContent = 'Running.';
-    if (!compiled) compiled = await WebAssembly.compile(await moduleBytes());
+    if (!compiled) compiled = await WebAssembly.compile(
+      await dmcalModuleBytes('dmcal-console-wasm', 'dmcal_console.wasm'));
     const instance = await createDmcalConsole({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled));

@@ -3,21 +3,11 @@
 // instance to run it again.
 #include <emscripten.h>
 
-#include "calc/main_program.h"
-#include "console/lifecycle/lifecycle.h"
+#include "calc/program_run.h"
 #include "console/platform/browser/browser_platform.h"
-#include "console/runtime.h"
 
 // The run, from start-up to its end; returns the process status the native program would exit
 // with. It yields to the page at every wait, so the page calls it asynchronously.
 extern "C" EMSCRIPTEN_KEEPALIVE int dmcal_console_run() {
-  dmcal::Runtime state;
-  dmcal::RuntimeScope scope(state);
-  try {
-    dmcal::BrowserPlatform host;
-    dmcal::startUp(host, dmcal::mainModule());
-    return dmcal::runMainProgram();
-  } catch (const dmcal::RunEnded& end) {
-    return end.status;
-  }
+  return dmcal::runProgram<dmcal::BrowserPlatform>();
 }

@@ -9,19 +9,6 @@
 
   // ---- The module --------------------------------------------------------------------------
 
-  // The single file carries the module in base64; the page served as files fetches it.
-  async function moduleBytes() {
-    const embedded = byId('dmcal-wasm');
-    if (embedded) {
-      const text = atob(embedded.textContent.trim());
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-      return bytes;
-    }
-    const answer = await fetch('dmcal_page.wasm');
-    return new Uint8Array(await answer.arrayBuffer());
-  }
-
   // Two instances of the module: the forms answer the fields at once even while a list, paused
   // between chunks in the other, is being read (a paused instance takes no other call).
   let core = null;
@@ -462,7 +449,7 @@
 
   async function start() {
     try {
-      const bytes = await moduleBytes();
+      const bytes = await dmcalModuleBytes('dmcal-wasm', 'dmcal_page.wasm');
       const instance = () => createDmcal({
         wasmBinary: bytes, readList, onRows() {}, onMessage() {}, onOutput() {}, print() {},
         printErr() {},
