@@ -28,7 +28,7 @@ let browser, page;
 const keyBytes = {
   Enter: '\r', Backspace: '\x7f', Delete: '\x1b[3~', Insert: '\x1b[2~', Home: '\x1b[H',
   End: '\x1b[F', ArrowLeft: '\x1b[D', ArrowRight: '\x1b[C', Escape: '\x1b',
-  'Control+C': '\x03', 'Control+S': '\x13',
+  'Control+C': '\x03', 'Control+S': '\x13', 'Control+Z': '\x1a',
 };
 
 before(async () => {
@@ -173,11 +173,12 @@ test('typed frequencies give the result screen of the native goldens', async () 
 
 test('the line editor\'s keys edit the line as at the native terminal', async () => {
   // 16, Left, Ins, 4: "146" in insert mode; End (insert off), Backspace, 5: "145"; Home, Del,
-  // Ins, 1: "145" again.
-  const run = await sameAsNative([
-    ['?', '16', 'ArrowLeft', 'Insert', '4', 'End', 'Backspace', '5', 'Home', 'Delete', 'Insert',
-     '1', 'Enter'],
-    ['(TX)', '145.6', 'Enter']]);
+  // Ins, 1: "145" again. Ctrl+Z, which stops the native run at a terminal, does nothing on the
+  // page, as at a terminal without job control.
+  const keys = ['16', 'ArrowLeft', 'Insert', '4', 'End', 'Backspace', '5', 'Home', 'Delete',
+                'Insert', '1', 'Enter'];
+  const run = await sameAsNative([['?', 'Control+Z', ...keys], ['(TX)', '145.6', 'Enter']],
+                                 [['?', ...keys], ['(TX)', '145.6', 'Enter']]);
   assert.equal(run.screen.text, resultGolden);
 });
 
