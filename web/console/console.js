@@ -32,25 +32,27 @@
     carry();
   }
 
-  const terminal = new Terminal({
-    cols: 80, rows: 25, scrollback: 0, convertEol: false, cursorBlink: false,
-    fontFamily: '"DejaVu Sans Mono", monospace', fontSize: 15,
-    theme: { background: '#000000', foreground: '#c0c0c0' },
-  });
-  terminal.open(screen);
-  adoptTerminalStyles(screen);
-  // For the page's tests, which read the terminal's cells.
-  screen.dmcalTerminal = terminal;
-
   const encoder = new TextEncoder();
+  let terminal = null;
   let compiled = null;
   let current = null;  // the run the terminal belongs to
 
-  terminal.onData((data) => {
-    if (!current) return;
-    current.typed.push(...encoder.encode(data));
-    current.wake();
-  });
+  function openTerminal() {
+    terminal = new Terminal({
+      cols: 80, rows: 25, scrollback: 0, convertEol: false, cursorBlink: false,
+      fontFamily: '"DejaVu Sans Mono", monospace', fontSize: 15,
+      theme: { background: '#000000', foreground: '#c0c0c0' },
+    });
+    terminal.open(screen);
+    adoptTerminalStyles(screen);
+    // For the page's tests, which read the terminal's cells.
+    screen.dmcalTerminal = terminal;
+    terminal.onData((data) => {
+      if (!current) return;
+      current.typed.push(...encoder.encode(data));
+      current.wake();
+    });
+  }
 
   // Once the terminal has taken in the run's last bytes.
   function ended(run, code) {
@@ -109,9 +111,24 @@
     ended(run, code);
   }
 
-  again.addEventListener('click', () => {
+  // The forms come first: the terminal opens, and the program starts, once they answer.
+  function whenFormsReady(then) {
+    const body = document.body;
+    if (body.dataset.ready) return then();
+    const watch = new MutationObserver(() => {
+      if (!body.dataset.ready) return;
+      watch.disconnect();
+      then();
+    });
+    watch.observe(body, { attributes: true, attributeFilter: ['data-ready'] });
+  }
+
+  whenFormsReady(() => {
+    openTerminal();
+    again.addEventListener('click', () => {
+      start();
+      terminal.focus();
+    });
     start();
-    terminal.focus();
   });
-  start();
 })();
