@@ -47,6 +47,8 @@
     adoptTerminalStyles(screen);
     // For the page's tests, which read the terminal's cells.
     screen.dmcalTerminal = terminal;
+    // The page makes no sound: the bell is a flash of the terminal.
+    terminal.onBell(() => screen.animate([{ filter: 'invert(1)' }, { filter: 'none' }], 150));
     terminal.onData((data) => {
       if (!current) return;
       current.typed.push(...encoder.encode(data));
