@@ -11,14 +11,14 @@ namespace dmcal::test {
 namespace {
 
 constexpr Key kPauseKey = Key::extended(kPauseKeyScan);
-constexpr Key kIns = Key::extended(scan::ins);
+constexpr Key kLockKey = Key::extended(scan::ins);  // Ins, which acts as the lock keys do
 constexpr Key kLetter = Key::character('a');
 
 TEST(KeyboardHandler, RolesOfTheTerminalKeys) {
   EXPECT_EQ(roleOf(kCtrlP), KeyRole::echo);
   EXPECT_EQ(roleOf(kCtrlS), KeyRole::pause);
   EXPECT_EQ(roleOf(kPauseKey), KeyRole::pause);
-  EXPECT_EQ(roleOf(kIns), KeyRole::lock);
+  EXPECT_EQ(roleOf(kLockKey), KeyRole::lock);
   EXPECT_EQ(roleOf(Key::character(0x03)), KeyRole::interrupt);  // Ctrl+C
   EXPECT_EQ(roleOf(kLetter), KeyRole::ordinary);
   EXPECT_EQ(roleOf(Key::character(0x11)), KeyRole::ordinary);  // Ctrl+Q is a key like others
@@ -47,8 +47,8 @@ TEST(KeyboardHandler, EachRowRequestsPassesOrDiscards) {
        false, false, false},
       {"break while paused resumes", KeyRole::interrupt, Key{}, true, true, std::nullopt, false,
        true, false},
-      {"Ins", KeyRole::lock, kIns, false, true, kIns, false, false, false},
-      {"Ins while paused", KeyRole::lock, kIns, true, false, std::nullopt, false, false, false},
+      {"Ins", KeyRole::lock, kLockKey, false, true, kLockKey, false, false, false},
+      {"Ins while paused", KeyRole::lock, kLockKey, true, false, std::nullopt, false, false, false},
       {"letter", KeyRole::ordinary, kLetter, false, true, kLetter, false, false, false},
       {"letter while paused resumes", KeyRole::ordinary, kLetter, true, false, std::nullopt, false,
        true, false},
