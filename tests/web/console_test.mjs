@@ -206,3 +206,15 @@ test('a report waits at "Hit any key" and the run ends with status 1', async () 
   assert.match(run.screen.text, /Overflow in line 40 of module DMCAL/);
   assert.equal(run.status, 1);
 });
+
+test('the keyboard alone reaches the terminal and leaves it: Tab is the program\'s, Shift+Tab the page\'s', async () => {
+  const active = () => page.evaluate(() => document.activeElement.closest('#program-terminal') ? 'terminal'
+    : document.activeElement.id);
+  await page.focus('#program-again');
+  await page.keyboard.press('Tab');
+  assert.equal(await active(), 'terminal');
+  await page.keyboard.press('Tab');
+  assert.equal(await active(), 'terminal');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await active(), 'program-again');
+});

@@ -44,9 +44,16 @@
       theme: { background: '#000000', foreground: '#c0c0c0' },
     });
     terminal.open(screen);
+    // The terminal takes the keys in its input; its scroller, which has nothing to scroll, is no
+    // stop of its own for Tab.
+    screen.querySelector('.xterm-viewport').tabIndex = -1;
     adoptTerminalStyles(screen);
     // For the page's tests, which read the terminal's cells.
     screen.dmcalTerminal = terminal;
+    // Every key is the program's but Shift+Tab (which the program only answers with the bell):
+    // the browser takes it, back to the button before the terminal, so that the keyboard alone
+    // can leave the terminal.
+    terminal.attachCustomKeyEventHandler((event) => !(event.key === 'Tab' && event.shiftKey));
     // The page makes no sound: the bell is a flash of the terminal.
     terminal.onBell(() => screen.animate([{ filter: 'invert(1)' }, { filter: 'none' }], 150));
     terminal.onData((data) => {
