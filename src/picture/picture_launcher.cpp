@@ -62,4 +62,8 @@ workbench::ChannelRows& PictureLauncher::list() {
   std::abort();
 }
 
+workbench::ChangeRows& PictureLauncher::changes() {
+  std::abort();
+}
+
 }  // namespace dmcal::picture

@@ -18,6 +18,7 @@ class PictureLauncher : public workbench::PictureForms {
   void pair(const workbench::ChannelInput&) override {}
   void change(const workbench::ChannelInput&, const workbench::ChannelInput&) override {}
   workbench::ChannelRows& list() override;
+  workbench::ChangeRows& changes() override;
   bool end(bool, workbench::Sink&) override { return false; }
 
  private:

@@ -187,7 +187,7 @@ class ListRun {
     }
     warn(number, from.warnings);
     warn(number, to.warnings);
-    output_.changes->write(from.result, to.result, label);
+    output_.changes->write(from, to, label);
     ++summary_.channels;
   }
 

@@ -25,7 +25,7 @@ struct ListSummary {
 // list.
 struct ListOutput {
   ChannelRows* channels = nullptr;
-  ChangeWriter* changes = nullptr;
+  ChangeRows* changes = nullptr;
 };
 
 struct ListOptions {

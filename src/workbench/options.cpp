@@ -153,8 +153,7 @@ std::string shapeError(const Request& request, int forms) {
   if (request.format == Format::bits && request.form != Form::pair) {
     return "--format=bits is for RX TX and --list";
   }
-  if (request.picture != PictureFormat::none &&
-      (request.form == Form::decode || (request.form == Form::change && request.listFile))) {
+  if (request.picture != PictureFormat::none && request.form == Form::decode) {
     return "-f svg, pdf and png are for RX TX, --list and --change";
   }
   const bool pictureOptions = !request.outputFile.empty() || request.paper || request.dpi != 0;

@@ -3,6 +3,7 @@
 // every format and only says where a picture begins, what it shows and where it ends.
 #pragma once
 
+#include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
 #include "workbench/options.h"
@@ -18,7 +19,8 @@ class PictureForms {
   virtual bool begin(const Request& request, Sink& err) = 0;
   virtual void pair(const ChannelInput& channel) = 0;
   virtual void change(const ChannelInput& from, const ChannelInput& to) = 0;
-  virtual ChannelRows& list() = 0;  // a list's rows
+  virtual ChannelRows& list() = 0;    // a list's rows
+  virtual ChangeRows& changes() = 0;  // a change list's changes
   // Writes the picture out when `complete`, else leaves no trace of it. False when writing failed
   // (said on `err`).
   virtual bool end(bool complete, Sink& err) = 0;

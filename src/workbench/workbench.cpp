@@ -249,7 +249,7 @@ class Run {
     ChangeWriter changes(out_, layout(true), localeText());
     ListOutput output;
     if (request_->form == Form::change) {
-      output.changes = &changes;
+      output.changes = picture_ ? &pictures_.changes() : &changes;
     } else {
       output.channels = picture_ ? &pictures_.list() : &channels;
     }
