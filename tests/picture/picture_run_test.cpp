@@ -3,9 +3,13 @@
 // written. -o is atomic: a failed run leaves the old file as it was and nothing beside it.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
 
 #include "board_image.h"
 #include "picture/board_content.h"
+#include "picture/png_resolution.h"
 #include "picture_runs.h"
 #include "pty_session.h"
 #include "support/scratch_directory.h"
@@ -55,6 +59,58 @@ TEST(PictureRun, PngAtEachResolutionHasTheDiodesOfThePattern) {
   }
 }
 
+struct Resolution {
+  bool present = false;
+  png_uint_32 across = 0, down = 0;
+  int unit = -1;
+};
+
+// The pHYs chunk as libpng reads it, which drops a chunk with a wrong CRC or out of its place.
+Resolution resolutionOf(const std::string& path) {
+  Resolution resolution;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return resolution;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    resolution.present =
+        png_get_pHYs(png, info, &resolution.across, &resolution.down, &resolution.unit) != 0;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return resolution;
+}
+
+// A PNG says its resolution, so that a viewer or printer takes a 300-dpi board at its size: the
+// pHYs chunk right after IHDR, in pixels a metre; a list's image too.
+TEST(PictureRun, APngSaysItsResolution) {
+  EXPECT_EQ(picture::pngCrc("IEND"), 0xAE426082U);
+  ScratchDirectory folder;
+  for (const auto& [dpi, perMetre, list] : {std::tuple{"", 3780U, false},
+                                            {"300", 11811U, false},
+                                            {"72", 2835U, false},
+                                            {"300", 11811U, true}}) {
+    SCOPED_TRACE(std::string(dpi) + (list ? " list" : ""));
+    const std::string png = folder.file("resolution.png");
+    std::vector<std::string> args = {"-f", "png", "-o", png};
+    if (*dpi != '\0') args.insert(args.end(), {"--dpi", dpi});
+    if (list) {
+      args.insert(args.end(), {"--list", "-"});
+    } else {
+      args.insert(args.end(), {"145", "145.6"});
+    }
+    ASSERT_EQ(statusOf(dmcal(args, "145 145.6 home\n")), 0);
+    const Resolution resolution = resolutionOf(png);
+    EXPECT_TRUE(resolution.present);
+    EXPECT_EQ(resolution.across, perMetre);
+    EXPECT_EQ(resolution.down, perMetre);
+    EXPECT_EQ(resolution.unit, PNG_RESOLUTION_METER);
+    EXPECT_EQ(readFile(png).substr(33, 8), std::string("\0\0\0\x09pHYs", 8));
+  }
+}
+
 TEST(PictureRun, PngOnARedirectedOutput) {
   ScratchDirectory folder;
   const ProcessResult result = dmcal({"-f", "png", "145", "145.6"});
@@ -65,6 +121,8 @@ TEST(PictureRun, PngOnARedirectedOutput) {
 }
 
 TEST(PictureRun, SvgParsesAsXmlAndRendersTheDiodes) {
+  DMCAL_NEED_TOOL("/usr/bin/rsvg-convert", "librsvg2-bin");
+  DMCAL_NEED_TOOL("/usr/bin/xmllint", "libxml2-utils");
   ScratchDirectory folder;
   const std::string svg = folder.file("board.svg"), png = folder.file("board.png");
   const ProcessResult result = dmcal({"145", "145.6", "--format=svg"});
@@ -79,6 +137,7 @@ TEST(PictureRun, SvgParsesAsXmlAndRendersTheDiodes) {
 }
 
 TEST(PictureRun, PdfHasOnePageWithTheTextAndTheDiodes) {
+  DMCAL_NEED_POPPLER();
   ScratchDirectory folder;
   const std::string pdf = folder.file("board.pdf"), page = folder.file("page-1.png");
   ASSERT_EQ(statusOf(dmcal({"145", "145.6", "-f", "pdf", "-o", pdf})), 0);
@@ -94,6 +153,7 @@ TEST(PictureRun, PdfHasOnePageWithTheTextAndTheDiodes) {
 
 // The four states of a change, told apart in a grey-scale rendering of its PDF.
 TEST(PictureRun, AChangeInGrey) {
+  DMCAL_NEED_POPPLER();
   ScratchDirectory folder;
   const std::string pdf = folder.file("change.pdf"), page = folder.file("change.png");
   ASSERT_EQ(statusOf(dmcal({"--change", "145", "145.6", "145.5", "146.1", "-f", "pdf", "-o", pdf})),
@@ -114,6 +174,7 @@ TEST(PictureRun, AChangeInGrey) {
 
 // A frequency the text forms warn about is marked on the picture with the same words.
 TEST(PictureRun, WarningsAreSaidAndDrawn) {
+  DMCAL_NEED_POPPLER();
   ScratchDirectory folder;
   const std::string pdf = folder.file("warned.pdf");
   const ProcessResult result = dmcal({"145.601", "400", "-f", "pdf", "-o", pdf});

@@ -2,6 +2,8 @@
 // (rsvg-convert, pdfinfo, pdftotext, pdftoppm, xmllint), in a UTF-8 locale whatever the caller's.
 #pragma once
 
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 #include <utility>
@@ -44,6 +46,39 @@ inline bool pdfPage(const std::string& pdf, int page, int dpi, const std::string
   args.push_back(pdf);
   args.push_back(png.substr(0, png.size() - 4));  // pdftoppm adds ".png"
   return statusOf(run(args)) == 0;
+}
+
+// The tools that read the pictures back are not ours: a test that needs one skips, naming the
+// package that has it, where it is missing.
+#define DMCAL_NEED_TOOL(path, package)                                               \
+  do {                                                                               \
+    if (::access(path, X_OK) != 0) GTEST_SKIP() << path " is missing (" package ")"; \
+  } while (false)
+#define DMCAL_NEED_POPPLER()                              \
+  DMCAL_NEED_TOOL("/usr/bin/pdftotext", "poppler-utils"); \
+  DMCAL_NEED_TOOL("/usr/bin/pdftoppm", "poppler-utils")
+
+// A word of a PDF's text and where it stands, in points, as pdftotext -bbox finds it.
+struct PdfWord {
+  double left, top, right;
+  std::string text;
+};
+
+inline std::vector<PdfWord> pdfWords(const std::string& pdf) {
+  const std::string html = run({"/usr/bin/pdftotext", "-bbox", pdf, "-"}).out;
+  std::vector<PdfWord> words;
+  const auto number = [&html](std::size_t from, const char* name) {
+    const std::size_t at = html.find(name, from);
+    return at == std::string::npos ? -1.0 : std::stod(html.substr(at + std::string(name).size()));
+  };
+  for (std::size_t at = html.find("<word "); at != std::string::npos;
+       at = html.find("<word ", at + 1)) {
+    const std::size_t open = html.find('>', at), close = html.find("</word>", at);
+    if (open == std::string::npos || close == std::string::npos) break;
+    words.push_back({number(at, "xMin=\""), number(at, "yMin=\""), number(at, "xMax=\""),
+                     html.substr(open + 1, close - open - 1)});
+  }
+  return words;
 }
 
 }  // namespace dmcal::test
