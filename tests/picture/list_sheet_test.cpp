@@ -255,18 +255,20 @@ const PdfWord& wordNamed(const std::vector<PdfWord>& words, const std::string& t
   return found == words.end() ? kNone : *found;
 }
 
-// The words of the PDF's line that holds `word`, left to right.
-std::vector<PdfWord> lineOf(const std::vector<PdfWord>& words, const std::string& word) {
+// The words of the PDF's line at `top`, left to right.
+std::vector<PdfWord> lineAt(const std::vector<PdfWord>& words, double top) {
   std::vector<PdfWord> line;
-  const auto found = std::find_if(words.begin(), words.end(),
-                                  [&word](const PdfWord& each) { return each.text == word; });
-  if (found == words.end()) return line;
   for (const PdfWord& each : words) {
-    if (std::abs(each.top - found->top) < 1) line.push_back(each);
+    if (std::abs(each.top - top) < 1) line.push_back(each);
   }
   std::sort(line.begin(), line.end(),
             [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
   return line;
+}
+
+// The words of the PDF's line that holds `word`.
+std::vector<PdfWord> lineOf(const std::vector<PdfWord>& words, const std::string& word) {
+  return lineAt(words, wordNamed(words, word).top);
 }
 
 std::string textOf(const std::vector<PdfWord>& line, double from, double to) {
@@ -326,12 +328,7 @@ TEST(ListSheet, EachLabelKeepsItsDirectionToItself) {
   ASSERT_EQ(rows.size(), 4U);
   for (double top : rows) {
     SCOPED_TRACE(top);
-    std::vector<PdfWord> line;
-    for (const PdfWord& word : words) {
-      if (std::abs(word.top - top) < 1) line.push_back(word);
-    }
-    std::sort(line.begin(), line.end(),
-              [](const PdfWord& a, const PdfWord& b) { return a.left < b.left; });
+    const std::vector<PdfWord> line = lineAt(words, top);
     ASSERT_GE(line.size(), 3U);
     EXPECT_NEAR(line.front().left, labelLeft, 1);         // the label begins at its column's left
     EXPECT_LT(line[line.size() - 3].right, rxLeft - 20);  // and ends well before RX
