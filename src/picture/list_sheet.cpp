@@ -251,7 +251,7 @@ void ListSheet::drawRow(const SheetRow& row, long index) {
     cairo_fill(cr);
   }
   if (kind_ == SheetKind::plan) {
-    drawRadio(row, top);
+    drawRadio(row, index);
   } else {
     drawChannel(row, top);
   }
@@ -277,14 +277,15 @@ void ListSheet::drawChannel(const SheetRow& row, double top) {
 }
 
 // The label's line, then beside each side's cells its change and its count of work.
-void ListSheet::drawRadio(const SheetRow& row, double top) {
+void ListSheet::drawRadio(const SheetRow& row, long index) {
   cairo_t* cr = canvas_->cr();
+  const double top = geometry_.rowTop(index);
   if (row.warned) drawWarningSign(cr, {G::kMargin, top + 1}, 0.7);
   cairo_set_source_rgb(cr, 0, 0, 0);
   pen_->draw(isolatedText(row.label), kTextLeft, top,
              {kText.size, true, Align::left, G::kCellsRight - kTextLeft});
   for (int side = 0; side < 2; ++side) {
-    const double middle = geometry_.cellCentre(0, side, kBits).y - geometry_.rowTop(0) + top;
+    const double middle = geometry_.cellCentre(index, side, kBits).y;
     const double width = G::kSideLeft - kTextLeft - kGap;
     pen_->draw(row.texts[side], kTextLeft, middle - 10, {kText.size, false, Align::left, width});
     pen_->draw(row.notes[side], kTextLeft, middle + 1, {kNote.size, false, Align::left, width});

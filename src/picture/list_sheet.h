@@ -63,7 +63,7 @@ class ListSheet : public workbench::ChannelRows {
   void endPage();
   void drawRow(const SheetRow& row, long index);
   void drawChannel(const SheetRow& row, double top);
-  void drawRadio(const SheetRow& row, double top);
+  void drawRadio(const SheetRow& row, long index);
   void drawSides(const SheetRow& row, long index);
   void drawImage();
   void finish();
