@@ -156,10 +156,11 @@ TEST(ListSheet, OneImageOfEveryRowAsPngAndSvg) {
   const auto at = picture::SheetGeometry::image(40);
   const std::string png = folder.file("list.png");
   // A bad line is reported and skipped, as in every format; the picture holds the good ones.
-  const ProcessResult drawn = dmcal({"--list", "-", "-f", "png", "-o", png}, text);
+  const ProcessResult drawn = dmcal({"--list", "-", "-f", "png", "--dpi", "144", "-o", png}, text);
   EXPECT_EQ(statusOf(drawn), 1);
   EXPECT_EQ(drawn.err, "dmcal: -:42: TX 'oops': not a number\n");
-  expectRows(png, at, 96.0 / 72, patterns, 0, 40);
+  expectRows(png, at, 2, patterns, 0, 40);
+  expectBitNumbers(png, at, 2, 25);
   const std::string svg = folder.file("list.svg"), rendered = folder.file("svg.png");
   writeFile(svg, dmcal({"--list", "-", "-f", "svg"}, listText(channels(40))).out);
   EXPECT_EQ(statusOf(run({"/usr/bin/xmllint", "--noout", svg})), 0);
