@@ -30,15 +30,17 @@ const TextStyle kText{8.5};
 const TextStyle kNote{7};
 const TextStyle kSide{6.5, true};
 
-// The board's colours: the board under the cells, the lines between them.
-void cellBoxes(cairo_t* cr, double top, double height) {
+// A side's fifteen cells from their top-left corner, in the board's colours: the board under
+// them, the lines between them (half a point, so a stamp of them reaches half a line further).
+constexpr double kCellLine = 0.5;
+void cellBoxes(cairo_t* cr, Point corner, double height) {
   cairo_set_source_rgb(cr, 0.96, 0.96, 0.93);
-  cairo_rectangle(cr, G::kCellsLeft, top, kBits * G::kSheetCell, height);
+  cairo_rectangle(cr, corner.x, corner.y, kBits * G::kSheetCell, height);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-  cairo_set_line_width(cr, 0.5);
+  cairo_set_line_width(cr, kCellLine);
   for (int cell = 0; cell < kBits; ++cell) {
-    cairo_rectangle(cr, G::kCellsLeft + cell * G::kSheetCell, top, G::kSheetCell, height);
+    cairo_rectangle(cr, corner.x + cell * G::kSheetCell, corner.y, G::kSheetCell, height);
   }
   cairo_stroke(cr);
 }
@@ -77,6 +79,7 @@ ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out, 
 
 ListSheet::~ListSheet() {
   for (cairo_surface_t* stamp : stamps_) cairo_surface_destroy(stamp);
+  cairo_surface_destroy(boxes_);
 }
 
 void ListSheet::makeStamps() {
@@ -89,6 +92,23 @@ void ListSheet::makeStamps() {
     drawCell(cr, state, {G::kSheetCell / 2, geometry_.cellRow() / 2}, G::kCellScale);
     cairo_destroy(cr);
   }
+  const double margin = kCellLine / 2;
+  const cairo_rectangle_t row{0, 0, kBits * G::kSheetCell + kCellLine,
+                              geometry_.cellRow() + kCellLine};
+  boxes_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &row);
+  cairo_t* cr = cairo_create(boxes_);
+  cellBoxes(cr, {margin, margin}, geometry_.cellRow());
+  cairo_destroy(cr);
+}
+
+void ListSheet::boxes(double top) {
+  cairo_t* cr = canvas_->cr();
+  if (boxes_ == nullptr) return cellBoxes(cr, {G::kCellsLeft, top}, geometry_.cellRow());
+  const Point corner{G::kCellsLeft - kCellLine / 2, top - kCellLine / 2};
+  cairo_set_source_surface(cr, boxes_, corner.x, corner.y);
+  cairo_rectangle(cr, corner.x, corner.y, kBits * G::kSheetCell + kCellLine,
+                  geometry_.cellRow() + kCellLine);
+  cairo_fill(cr);
 }
 
 void ListSheet::stamp(CellState state, Point centre) {
@@ -299,7 +319,7 @@ void ListSheet::drawSides(const SheetRow& row, long index) {
     const Point first = geometry_.cellCentre(index, side, kBits);
     cairo_set_source_rgb(cr, 0, 0, 0);
     pen_->draw(side == 0 ? "RX" : "TX", G::kSideLeft, first.y - 4.5, kSide);
-    cellBoxes(cr, first.y - geometry_.cellRow() / 2, geometry_.cellRow());
+    boxes(first.y - geometry_.cellRow() / 2);
     if (side == 1 && row.txOff) continue;  // nothing to fit for a channel that never sends
     for (int bit = kBits; bit >= 1; --bit) {
       stamp(row.cells[side][bit - 1], geometry_.cellCentre(index, side, bit));

@@ -69,6 +69,7 @@ class ListSheet : public workbench::ChannelRows {
   void finish();
   void makeStamps();
   void stamp(CellState state, Point centre);
+  void boxes(double top);  // a side's row of cells
 
   workbench::PictureFormat format_;
   workbench::FdSink& out_;
@@ -88,10 +89,11 @@ class ListSheet : public workbench::ChannelRows {
   // time). The images draw every cell (cairo 1.16's SVG writer never frees a recording it was
   // given).
   std::array<cairo_surface_t*, 4> stamps_{};
-  long page_ = 0;               // the page being drawn, from 1
-  long rowOnPage_ = 0;          // rows drawn on it
-  long imageLimit_ = 0;         // SVG and PNG: the most rows the image holds
-  std::vector<SheetRow> rows_;  // SVG and PNG: the rows, drawn at the end
+  cairo_surface_t* boxes_ = nullptr;  // a side's fifteen empty cells, the same way
+  long page_ = 0;                     // the page being drawn, from 1
+  long rowOnPage_ = 0;                // rows drawn on it
+  long imageLimit_ = 0;               // SVG and PNG: the most rows the image holds
+  std::vector<SheetRow> rows_;        // SVG and PNG: the rows, drawn at the end
   bool overflow_ = false;
   bool drawn_ = false;
   std::string failure_;
