@@ -68,9 +68,16 @@ loaded_libraries_declared() {
 # Lint-clean at every level, and every line of the page within 80 columns on an 80-column
 # terminal (MANWIDTH=80): the examples included, which no formatter wraps.
 manual_page_clean() {
-  local page=$root/usr/share/man/man1/dmcal.1.gz
+  local page=$root/usr/share/man/man1/dmcal.1.gz text=$root/dmcal.1.txt
   mandoc -T lint -W all "$page" || return 1
-  mandoc -T utf8 -O width=80 "$page" | sed 's/.\x08//g' | awk 'length($0) > 80 { bad = 1; print "  over 80 columns: " $0 } END { exit bad }'
+  mandoc -T utf8 -O width=80 "$page" >"$text"
+  # Measured in characters whatever the awk (mawk counts bytes) and the locale: without UTF-8's
+  # continuation bytes every character is one byte, and then an overstrike (a character, a
+  # backspace and the character again) is one character. The lines shown are the page's own.
+  LC_ALL=C tr -d '\200-\277' <"$text" | LC_ALL=C sed 's/.\x08//g' |
+    LC_ALL=C awk 'NR == FNR { wide[FNR] = length($0) > 80; next }
+      wide[FNR] { bad = 1; print "  over 80 columns: " $0 } END { exit bad }' - \
+      <(LC_ALL=C.UTF-8 sed 's/.\x08//g' "$text")
 }
 
 unpacked_program_starts() {
