@@ -65,7 +65,7 @@ TEST(Locale, Utf8AndTheCLocaleShowTheSameScreen) {
 
 TEST(Locale, Gb18030TerminalGetsTheGbBytesThemselves) {
   const std::string dir = chineseLocaleDir("GB18030");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here" << kLocalesPackage;
   // LOCPATH makes glibc keep 40 bytes that a leak checker would report; they are not ours.
   const std::string suppressions = std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp";
   PtySession run(withLocale({{"LOCPATH", dir},
