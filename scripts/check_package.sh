@@ -49,6 +49,14 @@ glibc_declared() {
   [ -n "$needed" ] && [ -n "$declared" ] && dpkg --compare-versions "$declared" ge "$needed"
 }
 
+# A package named twice in Depends (two libc6 releases, say) means two sources of the field
+# disagree.
+dependencies_once() {
+  local twice
+  twice=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort | uniq -d)
+  [ -z "$twice" ] || { echo "  declared more than once: $twice"; return 1; }
+}
+
 # dpkg-shlibdeps sees only the libraries a program is linked with. One it loads by name (its
 # shared object name stands in the program as a string) needs its package declared by hand.
 loaded_libraries_declared() {
@@ -90,6 +98,7 @@ unpacked_program_starts() {
 
 check "lintian finds no error or warning" lintian_clean
 check "the declared C library is the one the programs need" glibc_declared
+check "each dependency is declared once" dependencies_once
 check "the libraries loaded by name are declared" loaded_libraries_declared
 check "the manual page is lint-clean and within 80 columns" manual_page_clean
 check "dmcal runs unpacked from the package" unpacked_program_starts
