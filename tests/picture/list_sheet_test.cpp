@@ -112,7 +112,8 @@ void expectBitNumbers(const std::string& png, const picture::SheetGeometry& at, 
 }
 
 TEST(ListSheet, PdfPagesOnA4AndLetterWithEveryLabelAndFrequency) {
-  DMCAL_NEED_POPPLER();
+  if (const std::string why = missingTools({kPdfinfo, kPdftotext, kPdftoppm}); !why.empty())
+    GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::vector<Channel> list = channels(100);
   const std::string text = listText(list);
@@ -127,11 +128,11 @@ TEST(ListSheet, PdfPagesOnA4AndLetterWithEveryLabelAndFrequency) {
         dmcal({"--list", "-", "-f", "pdf", "--paper", paper, "-o", pdf}, text);
     EXPECT_EQ(statusOf(result), 0);
     EXPECT_EQ(result.err, "");
-    const std::string info = run({"/usr/bin/pdfinfo", pdf}).out;
+    const std::string info = run({kPdfinfo.path, pdf}).out;
     EXPECT_NE(info.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos)
         << info;
     EXPECT_NE(info.find("Page size:       " + std::string(size)), std::string::npos) << info;
-    const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+    const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
     for (const Channel& channel : list) {
       for (const std::string& field : {channel.label, channel.rx, channel.tx}) {
         EXPECT_NE(shown.find(field + "\n"), std::string::npos) << field;
@@ -148,8 +149,6 @@ TEST(ListSheet, PdfPagesOnA4AndLetterWithEveryLabelAndFrequency) {
 // The column heads stand again every 25 rows, a page's worth, so that a position is found by its
 // number far down a long image.
 TEST(ListSheet, OneImageOfEveryRowAsPngAndSvg) {
-  DMCAL_NEED_TOOL("/usr/bin/rsvg-convert", "librsvg2-bin");
-  DMCAL_NEED_TOOL("/usr/bin/xmllint", "libxml2-utils");
   ScratchDirectory folder;
   const std::string text = listText(channels(40)) + "145 oops bad line\n";
   const std::vector<std::string> patterns = patternsOf(listText(channels(40)));
@@ -161,11 +160,13 @@ TEST(ListSheet, OneImageOfEveryRowAsPngAndSvg) {
   EXPECT_EQ(drawn.err, "dmcal: -:42: TX 'oops': not a number\n");
   expectRows(png, at, 2, patterns, 0, 40);
   expectBitNumbers(png, at, 2, 25);
+  // The SVG, read back by tools not ours where they are installed.
+  if (const std::string why = missingTools({kXmllint, kRsvgConvert}); !why.empty())
+    GTEST_SKIP() << why;
   const std::string svg = folder.file("list.svg"), rendered = folder.file("svg.png");
   writeFile(svg, dmcal({"--list", "-", "-f", "svg"}, listText(channels(40))).out);
-  EXPECT_EQ(statusOf(run({"/usr/bin/xmllint", "--noout", svg})), 0);
-  ASSERT_EQ(statusOf(run({"/usr/bin/rsvg-convert", "-d", "144", "-p", "144", svg, "-o", rendered})),
-            0);
+  EXPECT_EQ(statusOf(run({kXmllint.path, "--noout", svg})), 0);
+  ASSERT_EQ(statusOf(run({kRsvgConvert.path, "-d", "144", "-p", "144", svg, "-o", rendered})), 0);
   expectRows(rendered, at, 2, patterns, 0, 40);
   EXPECT_EQ(at.rowsPerBand(), 25);
   for (long row : {0, 25}) expectBitNumbers(rendered, at, 2, row);
@@ -173,14 +174,14 @@ TEST(ListSheet, OneImageOfEveryRowAsPngAndSvg) {
 
 // A label is text: markup, entities and control bytes are drawn as the text forms print them.
 TEST(ListSheet, LabelsAreDrawnAsPlainText) {
-  DMCAL_NEED_POPPLER();
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string pdf = folder.file("labels.pdf");
   const std::string list =
       "145 145.6 <b>x</b>&amp;\n146 146.6 中文标签\n147 147.6 ελληνικά\n"
       "149 149.6 bell\x07 \xff\n";
   ASSERT_EQ(statusOf(dmcal({"--list", "-", "-f", "pdf", "-o", pdf}, list)), 0);
-  const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
   for (const char* label : {"<b>x</b>&amp;", "中文标签", "ελληνικά", "bell\\x07 \\xff"}) {
     EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
   }
@@ -189,9 +190,9 @@ TEST(ListSheet, LabelsAreDrawnAsPlainText) {
 // In a GB18030 locale a list's labels are GB18030 bytes: drawn as the characters they are, and a
 // byte that is no character there written out.
 TEST(ListSheet, LabelsInTheLocalesCharacterSet) {
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
   const std::string dir = chineseLocaleDir("GB18030");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
-  DMCAL_NEED_POPPLER();
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here" << kLocalesPackage;
   ScratchDirectory folder;
   const std::string pdf = folder.file("gb.pdf");
   // LOCPATH makes glibc keep 40 bytes that a leak checker would report; they are not ours.
@@ -202,7 +203,7 @@ TEST(ListSheet, LabelsInTheLocalesCharacterSet) {
                                     {"LC_ALL", "zh_CN.GB18030"},
                                     {"LSAN_OPTIONS", "suppressions=" + suppressions}});
   EXPECT_EQ(statusOf(result), 0) << result.err;
-  const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
   for (const char* label : {"中文 relay", "bad \\xff end"}) {
     EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
   }
@@ -283,7 +284,7 @@ std::string textOf(const std::vector<PdfWord>& line, double from, double to) {
 // A CHIRP file's Location stands in a column of its own before the Name, on the sheet as in the
 // text forms; the legend says what the warning sign marks, Duplex off among it.
 TEST(ListSheet, AChirpFilesLocationsStandBesideTheirNames) {
-  DMCAL_NEED_POPPLER();
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string pdf = folder.file("chirp.pdf");
   const std::string list =
@@ -300,7 +301,7 @@ TEST(ListSheet, AChirpFilesLocationsStandBesideTheirNames) {
     EXPECT_EQ(textOf(line, label - 1, 149), name);
     EXPECT_EQ(textOf(line, 195, 250), tx);
   }
-  const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
   EXPECT_NE(shown.find("warned: off the 5 kHz raster, beyond the 15 bits, or Duplex off"),
             std::string::npos)
       << shown;
@@ -310,7 +311,7 @@ TEST(ListSheet, AChirpFilesLocationsStandBesideTheirNames) {
 // column; a direction override in a label (U+202E) turns its own text only, not the numbers
 // after it. Without an isolate each ran into the next column.
 TEST(ListSheet, EachLabelKeepsItsDirectionToItself) {
-  DMCAL_NEED_POPPLER();
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string pdf = folder.file("bidi.pdf");
   const std::string list =
@@ -341,7 +342,7 @@ TEST(ListSheet, EachLabelKeepsItsDirectionToItself) {
 
 // A long path loses its middle, not its end: the file's name stays in the title.
 TEST(ListSheet, ALongTitleIsCutInTheMiddle) {
-  DMCAL_NEED_POPPLER();
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
   ScratchDirectory folder;
   std::string path = folder.file("");
   for (int i = 0; i < 4; ++i) {

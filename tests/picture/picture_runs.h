@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,29 @@
 #include "support/process_run.h"
 
 namespace dmcal::test {
+
+// A program not ours that reads a picture back, and the Debian package it comes in.
+struct Tool {
+  const char* path;
+  const char* package;
+};
+inline constexpr Tool kXmllint{"/usr/bin/xmllint", "libxml2-utils"};
+inline constexpr Tool kRsvgConvert{"/usr/bin/rsvg-convert", "librsvg2-bin"};
+inline constexpr Tool kPdfinfo{"/usr/bin/pdfinfo", "poppler-utils"};
+inline constexpr Tool kPdftotext{"/usr/bin/pdftotext", "poppler-utils"};
+inline constexpr Tool kPdftoppm{"/usr/bin/pdftoppm", "poppler-utils"};
+
+// Why a test cannot read its pictures back: the tools of `tools` missing here, each with its
+// package; empty when every one is there.
+inline std::string missingTools(std::initializer_list<Tool> tools) {
+  std::string missing;
+  for (const Tool& tool : tools) {
+    if (access(tool.path, X_OK) == 0) continue;
+    missing += (missing.empty() ? "missing " : ", ") + std::string(tool.path) + " (package " +
+               tool.package + ")";
+  }
+  return missing;
+}
 
 inline ProcessResult run(std::vector<std::string> argv, std::string input = "",
                          std::vector<std::pair<std::string, std::string>> env = {
@@ -40,23 +64,13 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 inline bool pdfPage(const std::string& pdf, int page, int dpi, const std::string& png,
                     bool gray = false) {
   std::vector<std::string> args = {
-      "/usr/bin/pdftoppm",  "-r", std::to_string(dpi),  "-png",       "-f",
+      kPdftoppm.path,       "-r", std::to_string(dpi),  "-png",       "-f",
       std::to_string(page), "-l", std::to_string(page), "-singlefile"};
   if (gray) args.push_back("-gray");
   args.push_back(pdf);
   args.push_back(png.substr(0, png.size() - 4));  // pdftoppm adds ".png"
   return statusOf(run(args)) == 0;
 }
-
-// The tools that read the pictures back are not ours: a test that needs one skips, naming the
-// package that has it, where it is missing.
-#define DMCAL_NEED_TOOL(path, package)                                               \
-  do {                                                                               \
-    if (::access(path, X_OK) != 0) GTEST_SKIP() << path " is missing (" package ")"; \
-  } while (false)
-#define DMCAL_NEED_POPPLER()                              \
-  DMCAL_NEED_TOOL("/usr/bin/pdftotext", "poppler-utils"); \
-  DMCAL_NEED_TOOL("/usr/bin/pdftoppm", "poppler-utils")
 
 // A word of a PDF's text and where it stands, in points, as pdftotext -bbox finds it.
 struct PdfWord {
@@ -65,7 +79,7 @@ struct PdfWord {
 };
 
 inline std::vector<PdfWord> pdfWords(const std::string& pdf) {
-  const std::string html = run({"/usr/bin/pdftotext", "-bbox", pdf, "-"}).out;
+  const std::string html = run({kPdftotext.path, "-bbox", pdf, "-"}).out;
   std::vector<PdfWord> words;
   const auto number = [&html](std::size_t from, const char* name) {
     const std::size_t at = html.find(name, from);

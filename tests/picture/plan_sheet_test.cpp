@@ -62,7 +62,8 @@ void expectBlocks(const std::string& png, const picture::SheetGeometry& at, doub
 }
 
 TEST(PlanSheet, APdfOfRadiosWithTheirWorkInGrey) {
-  DMCAL_NEED_POPPLER();
+  if (const std::string why = missingTools({kPdfinfo, kPdftotext, kPdftoppm}); !why.empty())
+    GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string plan = planText(25);
   const std::vector<Work> work = workOf(plan);
@@ -72,11 +73,11 @@ TEST(PlanSheet, APdfOfRadiosWithTheirWorkInGrey) {
   EXPECT_EQ(statusOf(result), 0) << result.err;
   const auto at = picture::SheetGeometry::paper(workbench::Paper::a4, picture::SheetKind::plan);
   EXPECT_EQ(at.rowsPerPage(), 11);
-  const std::string info = run({"/usr/bin/pdfinfo", pdf}).out;
+  const std::string info = run({kPdfinfo.path, pdf}).out;
   EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
   ASSERT_TRUE(pdfPage(pdf, 1, 144, page, true));
   expectBlocks(page, at, 2, work, 0, 11);
-  const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
   for (const char* text :
        {"Work on the radios in standard input", "radio 0\n", "RX 144 \u2192 145.5 MHz",
         "TX 144.6 \u2192 144.2 MHz", "fit 2, remove 1, keep 12", "remove the diode", "page 3"}) {
