@@ -113,7 +113,7 @@ TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
     if (outputStopped) {
       ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
     }
-    EXPECT_EQ(pty.drain(), outputStopped ? "" : "\x1b[m\x1b[0 q\x1b[?25h");
+    EXPECT_EQ(pty.drain(), outputStopped ? "" : "\x1b[m\x1b[?25h");
     Terminal::restoreFromSignal();  // once only
     EXPECT_EQ(pty.drain(), "");
   }
