@@ -88,8 +88,8 @@ std::optional<EntrySequences> EntrySequences::read(const std::string& term, int 
   }
   s.setsCursorShape_ = capability("Ss") != nullptr;
   // Where civis is DECTCEM's hide, DECTCEM's show alone undoes it.
-  if (const char* civis = capability("civis"); s.setsCursorShape_ && civis != nullptr &&
-                                               std::string_view(civis) == "\x1b[?25l") {
+  if (const char* civis = capability("civis");
+      s.setsCursorShape_ && civis != nullptr && std::string_view(civis) == "\x1b[?25l") {
     s.add("\x1b[?25h");
   }
   del_curterm(cur_term);

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "console/platform/keyboard/terminal_answers.h"
-
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
 #include "posix/files.h"
@@ -233,8 +232,8 @@ std::optional<int> Terminal::askCursorShape(std::string& read) {
   TerminalAnswers answers;
   while (!answers.complete) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0 ||
-        posix::waitFor(fd_, POLLIN, {static_cast<int>(left.count()), false}) != posix::Wait::ready) {
+    if (left.count() <= 0 || posix::waitFor(fd_, POLLIN, {static_cast<int>(left.count()), false}) !=
+                                 posix::Wait::ready) {
       break;
     }
     char bytes[256];

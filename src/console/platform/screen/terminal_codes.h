@@ -67,7 +67,8 @@ struct TerminalDescription {
 struct CursorLook {
   std::optional<bool> visible;  // nullopt: not known
   std::optional<CursorShape> shape;
-  bool shapeSet = false;  // a shape of the run's own (Ss) was sent since the user's was last put back
+  bool shapeSet =
+      false;  // a shape of the run's own (Ss) was sent since the user's was last put back
 };
 
 class TerminalCodes {
