@@ -119,6 +119,22 @@ TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
   }
 }
 
+// The user's cursor shape follows the restore only once the run has changed the shape.
+TEST(Terminal, RestoreFromSignalPutsBackTheUsersShapeOnceTheRunChangedIt) {
+  Terminal::setRestoreSequence("\x1b[m\x1b[?25h");
+  Terminal::setShapeRestore("\x1b[5 q");
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "shape changed" : "shape never changed");
+    if (changed) Terminal::noteShapeChanged();
+    Pty pty;
+    std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+    std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
+    ASSERT_TRUE(raw);
+    Terminal::restoreFromSignal();
+    EXPECT_EQ(pty.drain(), changed ? "\x1b[m\x1b[?25h\x1b[5 q" : "\x1b[m\x1b[?25h");
+  }
+}
+
 // Ctrl+\\ and Ctrl+S arrive as bytes (no quit key, no flow control), CR stays CR.
 TEST(Terminal, RawModePassesControlBytesAsTyped) {
   Pty pty;
