@@ -105,6 +105,27 @@ TEST(CursorShape, TheUsersShapeComesBackExactly) {
   }
 }
 
+// Ctrl+Z at the line editor: the shell gets the user's shape while the run is stopped, and the
+// run sets its own again once it is back.
+TEST(CursorShape, ASuspendedRunLeavesTheUsersShapeToTheShell) {
+  PtySession run(shapeRun("xterm-256color", 6));
+  ASSERT_TRUE(waitsOnLine(run));
+  run.send("\x1A");
+  ASSERT_TRUE(run.waitStopped());
+  // The stop handler's restore, written before the stop, is read.
+  ASSERT_TRUE(run.waitFor([](const PtySession& s) {
+    return s.cursorShape() == VTERM_PROP_CURSORSHAPE_BAR_LEFT && !s.screen().cursorBlinking();
+  }));
+  EXPECT_EQ(run.askTerminal(kAskShape), shapeAnswer(6));
+  const std::size_t stopped = run.bytesReceived();
+  run.foreground();
+  ASSERT_TRUE(run.waitFor([stopped](const PtySession& s) {
+    return s.rawLog().find(setShape(4), stopped) != std::string::npos;
+  }));
+  runToTheEnd(run);
+  EXPECT_EQ(run.askTerminal(kAskShape), shapeAnswer(6));
+}
+
 // A terminal that answers the device attributes but not DECRQSS, and one that answers nothing:
 // the run goes on (at once, or after its short wait), and ends with the entry's Se (xterm's is the
 // steady block) or, for the xterm-compatible set, DECSCUSR's default.
@@ -152,38 +173,41 @@ TEST(CursorShape, ARunThatNeverSetsAShapeAsksNothingAndSendsNone) {
 // answer is taken for keys.
 TEST(CursorShape, KeysTypedAroundTheAnswersAreKept) {
   enum class When { typedBeforeTheAnswers, typedBeforeTheRun, answersLate };
-  for (When when : {When::typedBeforeTheAnswers, When::typedBeforeTheRun, When::answersLate}) {
-    SCOPED_TRACE(static_cast<int>(when));
-    PtyOptions options = shapeRun(
-        "xterm-256color", 6,
-        when == When::typedBeforeTheRun ? PtyOptions::Answers::all : PtyOptions::Answers::held);
-    if (when == When::typedBeforeTheRun) options.typedBefore = "145\r";
-    PtySession run(options);
-    switch (when) {
-      case When::typedBeforeTheAnswers:
-        ASSERT_TRUE(run.waitFor([](const PtySession& s) {
-          return s.rawLog().find(kCursorShapeQuestion) != std::string::npos;
-        }));
-        run.send("145\r");
-        run.releaseAnswers();
-        break;
-      case When::typedBeforeTheRun:
-        break;
-      case When::answersLate:
-        ASSERT_TRUE(waitsOnLine(run));
-        run.releaseAnswers();
-        run.send("145\r");
-        break;
+  // Several rounds: the keys and the answers meet the program's reads in different ways.
+  for (int round = 0; round < 5; ++round) {
+    for (When when : {When::typedBeforeTheAnswers, When::typedBeforeTheRun, When::answersLate}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(when)) + ", round " + std::to_string(round));
+      PtyOptions options = shapeRun(
+          "xterm-256color", 6,
+          when == When::typedBeforeTheRun ? PtyOptions::Answers::all : PtyOptions::Answers::held);
+      if (when == When::typedBeforeTheRun) options.typedBefore = "145\r";
+      PtySession run(options);
+      switch (when) {
+        case When::typedBeforeTheAnswers:
+          ASSERT_TRUE(run.waitFor([](const PtySession& s) {
+            return s.rawLog().find(kCursorShapeQuestion) != std::string::npos;
+          }));
+          run.send("145\r");
+          run.releaseAnswers();
+          break;
+        case When::typedBeforeTheRun:
+          break;
+        case When::answersLate:
+          ASSERT_TRUE(waitsOnLine(run));
+          run.releaseAnswers();
+          run.send("145\r");
+          break;
+      }
+      ASSERT_TRUE(waitsOnLine(run));
+      run.send("145.6\r");
+      const auto status = run.waitExit();
+      ASSERT_TRUE(status);
+      EXPECT_EQ(*status, ExitStatus::withCode(0));
+      EXPECT_EQ(run.rowText(5), resultRow(5));
+      // Late answers leave the end to Se; on time, the user's bar comes back.
+      EXPECT_EQ(lastShapeSequence(run.rawLog()),
+                when == When::answersLate ? "\x1b[2 q" : setShape(6));
     }
-    ASSERT_TRUE(waitsOnLine(run));
-    run.send("145.6\r");
-    const auto status = run.waitExit();
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, ExitStatus::withCode(0));
-    EXPECT_EQ(run.rowText(5), resultRow(5));
-    // Late answers leave the end to Se; on time, the user's bar comes back.
-    EXPECT_EQ(lastShapeSequence(run.rawLog()),
-              when == When::answersLate ? "\x1b[2 q" : setShape(6));
   }
 }
 
