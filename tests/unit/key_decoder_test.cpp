@@ -122,9 +122,10 @@ const std::vector<Case>& terminalCases() {
       {"\x1b[I\x1b[O\x1b[E\x1b[1;5E\x1b[G\x1b[99~\x1b[ q\x1b[=5u", {}},
       {"\x1b[[Zq", {ch('q')}},
       // The terminal's answers (a DCS string, the device attributes) are consumed whole, valid
-      // or not, and a key cut into by one is kept; ESC P without a digit is Alt+P
+      // or not, and a key cut into by one is kept; ESC P without a parameter byte is Alt+P
       {"x\x1bP1$r4 q\x1b\\y", {ch('x'), ch('y')}},
       {"\x1bP0$r\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b[?1;2c", {}},
+      {"\x1bP>|xterm(390)\x1b\\", {}},
       {"\x1bP1$r\x03", {ch(0x03)}},
       {"\x1bP1$r2 q\x1b[A", {ext(scan::up)}},
       {"\x1bP", {ext(scan::altQ + 9)}},

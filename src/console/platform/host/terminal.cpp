@@ -35,12 +35,12 @@ struct SignalRestore {
   std::atomic<bool> shapeChanged{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "needed in a signal handler");
+SignalRestore signalRestore;
 
 // How long the start-up question waits for the terminal's last answer where none comes: long
 // enough for a terminal across a network, short enough to pass unnoticed. One that answers
 // costs only the time its answers take.
 constexpr std::chrono::milliseconds kAnswerWait{200};
-SignalRestore signalRestore;
 
 termios rawFrom(const termios& saved, bool controlling) {
   termios raw = saved;

@@ -358,7 +358,7 @@ void KeyDecoder::ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& ke
 // taken as typed, so that no key is lost to an answer cut off.
 void KeyDecoder::dcs(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
   if (state_ == State::dcsIntroducer) {
-    if (b >= '0' && b <= '9') return wait(State::dcs, now, kSequenceTimeout);
+    if (isParameter(b)) return wait(State::dcs, now, kSequenceTimeout);
     keys.push_back(*altKey('P'));  // it was Alt+P after all
     toGround();
     return ground(b, now, keys);

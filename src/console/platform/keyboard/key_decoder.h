@@ -7,11 +7,12 @@
 //
 //   ground   --ESC-->  escape  --'['--> CSI parameters (30-3F) --> intermediates (20-2F)
 //                              --'O'--> SS3                         --> final (40-7E)
-//                              --'P'--> DCS (a digit next) --> string --> ST (ESC \)
+//                              --'P'--> DCS (parameters next) --> string --> ST (ESC \)
 //
 // A DCS string is an answer of the terminal (to the start-up question of terminal_answers.h,
 // maybe late), never a key: it is consumed whole, as are the CSI answers with private parameters.
-// ESC P with anything but a digit after it is Alt+P, as ESC O is Alt+O.
+// Answers begin with a parameter byte (30-3F: "1$r...", ">|..."); ESC P with anything else after
+// it, or nothing soon, is Alt+P, as ESC O is Alt+O.
 //
 // Known sequences become keys (terminal_keys.h): first those the terminal's terminfo entry names
 // (a sequence that starts with ESC, matched whole where the grammar ends it), then the common
@@ -69,7 +70,7 @@ class KeyDecoder {
     csiIgnore,  // malformed: consume up to the final byte
     ss3,
     linuxFunction,  // CSI [ then A-E: F1-F5 on the Linux console
-    dcsIntroducer,  // ESC P: Alt+P, unless a digit follows
+    dcsIntroducer,  // ESC P: Alt+P, unless a parameter byte follows
     dcs,            // inside a device control string, up to its ST
     dcsEscape,      // ESC inside a device control string: ST if '\' follows
     utf8,
