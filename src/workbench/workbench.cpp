@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "posix/error_mapping.h"
+#include "posix/files.h"
 #include "posix/signal_dispositions.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
@@ -285,6 +286,9 @@ class Run {
 }  // namespace workbench
 
 int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  // Before anything is opened: a file opened on a closed standard handle's number would take
+  // what is written there (the warnings into the -o file, with 2>&-).
+  posix::fillClosedStandardHandles();
   // A file-size limit is a failed write with its report, as in the interactive run, not a death
   // by SIGXFSZ with no word said.
   posix::setDisposition(SIGXFSZ, SIG_IGN);
