@@ -59,11 +59,6 @@ bool sameFile(int fd, int other) {
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-bool isFolder(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 // ---- Writing where the user points ---------------------------------------------------------
 
 namespace {
@@ -163,7 +158,8 @@ int syncFile(int fd) {
 
 int syncFolder(const std::string& folder) {
   const int fd = systemCalls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  // A folder the run may write in but not read (mode -wx) cannot be opened to be synced.
+  if (fd < 0) return errno == EACCES ? 0 : errno;
   int error = zeroOrError(systemCalls().fsync(fd));
   if (error == EINVAL) error = 0;  // a file system that syncs no folders
   systemCalls().close(fd);

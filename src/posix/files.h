@@ -33,8 +33,6 @@ bool isTerminal(int fd);
 // True when both descriptors are one file (2>&1 and the like); false when either cannot be
 // looked at.
 bool sameFile(int fd, int other);
-// True when `path` names a folder (a symbolic link to one included).
-bool isFolder(const std::string& path);
 
 // ---- Writing where the user points ---------------------------------------------------------
 // A regular file is replaced atomically: the new content goes into a scratch file of a random name
@@ -85,7 +83,7 @@ int truncateHere(int fd);
 // Everything written to `fd` on the device. 0, or errno.
 int syncFile(int fd);
 // The folder's entries on the device, after a rename in it; 0 too where its file system syncs no
-// folders. 0, or errno.
+// folders or the run may not read it. 0, or errno.
 int syncFolder(const std::string& folder);
 // 0, or errno.
 int renameFile(const std::string& from, const std::string& to);

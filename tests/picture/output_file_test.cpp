@@ -75,6 +75,17 @@ TEST(OutputFile, EachKindOfFileGetsThePicture) {
          return at / "private.png";
        },
        [](const Folder& at) { EXPECT_EQ(fileStatus(at / "private.png").st_mode & 0777, 0600u); }},
+      {"a file of another owner keeps its owner and group, where the run may set them (root)",
+       [](const Folder& at) {
+         writeFile(at / "theirs.png", "old");
+         [[maybe_unused]] const int owned = ::chown((at / "theirs.png").c_str(), 65534, 65534);
+         return at / "theirs.png";
+       },
+       [](const Folder& at) {
+         if (::geteuid() != 0) return;
+         EXPECT_EQ(fileStatus(at / "theirs.png").st_uid, 65534u);
+         EXPECT_EQ(fileStatus(at / "theirs.png").st_gid, 65534u);
+       }},
       {"a symbolic link stays a link; its target gets the picture",
        [](const Folder& at) {
          writeFile(at / "target.png", "old");
@@ -234,6 +245,7 @@ TEST(OutputFile, APictureProgramThatMayNotRunIsSaidSo) {
 // A chroot or a container may have no /proc: the program and -o need none.
 TEST(OutputFile, WorksWithoutProc) {
   if (::geteuid() != 0) GTEST_SKIP() << "a mount namespace needs root";
+  if (sanitizerBuild()) GTEST_SKIP() << "the sanitizers' run-time needs /proc";
   if (statusOf(run({"/usr/bin/unshare", "-m", "/bin/true"})) != 0)
     GTEST_SKIP() << "no mount namespace can be made here";
   Folder folder;
