@@ -128,35 +128,31 @@ TEST(OutputFile, EachKindOfFileGetsThePicture) {
   }
 }
 
-// Copies of the null and the full device's nodes: written in place, never replaced by a file.
+// The null and the full device: written in place, never replaced by a file. Root writes copies of
+// their nodes, so that a fault replaces those, not the system's; anyone else the system's own,
+// which the run may write but not replace.
 TEST(OutputFile, ADeviceIsWrittenInPlace) {
-  if (::geteuid() != 0) GTEST_SKIP() << "making device nodes needs root";
   Folder folder;
-  struct Device {
-    const char* name;
-    unsigned minor;
-    int status;
-    std::string err;
-  };
-  const Device devices[] = {
-      {"null", 3, 0, ""},
-      {"full", 7, 1, "dmcal: " + folder / "full" + ": No space left on device\n"},
-  };
-  for (const Device& device : devices) {
-    SCOPED_TRACE(device.name);
-    const std::string node = folder / device.name;
-    ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, device.minor)), 0);
+  const bool root = ::geteuid() == 0;
+  for (const auto& [name, minor] : {std::pair{"null", 3u}, {"full", 7u}}) {
+    SCOPED_TRACE(name);
+    const std::string node = root ? folder / name : std::string("/dev/") + name;
+    if (root) {
+      ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, minor)), 0);
+    }
     const int probe = ::open(node.c_str(), O_WRONLY);
-    if (probe < 0) GTEST_SKIP() << "the scratch folder's file system opens no devices";
+    if (probe < 0) GTEST_SKIP() << node << " cannot be opened here";
     ::close(probe);
     const ProcessResult result = drawTo(node);
-    EXPECT_EQ(statusOf(result), device.status);
-    EXPECT_EQ(result.err, device.err);
+    const bool full = minor == 7;
+    EXPECT_EQ(statusOf(result), full ? 1 : 0);
+    EXPECT_EQ(result.err, full ? "dmcal: " + node + ": No space left on device\n" : "");
     const struct stat after = fileStatus(node, false);
     EXPECT_TRUE(S_ISCHR(after.st_mode));
-    EXPECT_EQ(after.st_rdev, makedev(1, device.minor));
+    EXPECT_EQ(after.st_rdev, makedev(1, minor));
   }
-  EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"full", "null"}));
+  EXPECT_EQ(filesIn(folder.path()),
+            root ? (std::vector<std::string>{"full", "null"}) : std::vector<std::string>{});
 }
 
 // The reader is there before the run and reads after it: the picture fits in the pipe's buffer.
