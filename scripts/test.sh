@@ -70,11 +70,19 @@ check_package build-release/dmcal_*.deb
 # the compiler's flags as debhelper passes them, no build type of ours, the run-time libraries
 # shared. It is configured, built and tested by a user without root's rights (a throw-away one
 # when this runs as root), as dpkg-buildpackage is run, and its package is checked like the other.
+# A builder made here is removed here, however the command ends; what it built in this tree goes
+# to the tree's owner.
+remove_builder() {
+  [ ! -d build-distro ] || chown -R --reference=. build-distro
+  userdel "$builder" || echo "test.sh: could not remove the user $builder" >&2
+}
 builder=""
 if [ "$(id -u)" -eq 0 ]; then
   builder=dmcal-build
-  id "$builder" >/dev/null 2>&1 ||
+  if ! id "$builder" >/dev/null 2>&1; then
     useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$builder"
+    trap remove_builder EXIT
+  fi
 fi
 # The builder's own home and temporary directory, which nothing else has written to.
 builder_home=$(mktemp -d)
