@@ -107,7 +107,7 @@ bool PictureFile::finish(workbench::Sink& err) {
       break;
     case Way::replaced:
       error = posix::syncFile(fd_);
-      if (error == 0) error = posix::renameFile(scratch_, target_);
+      if (error == 0) error = posix::publishScratch(scratch_, target_);
       if (error == 0) {
         scratch_.clear();
         error = posix::syncFolder(posix::folderOf(target_));
@@ -119,7 +119,7 @@ bool PictureFile::finish(workbench::Sink& err) {
 
 void PictureFile::discard() {
   sink_.reset();
-  if (!scratch_.empty()) posix::removeName(scratch_);
+  if (!scratch_.empty()) posix::removeScratch(scratch_);
   scratch_.clear();
   if (fd_ >= 0) posix::closeDescriptor(fd_);
   fd_ = -1;

@@ -1,8 +1,8 @@
 // Where a picture's bytes go: standard output, or the -o file. A regular file is replaced
 // atomically: the picture is written under a scratch name of its own in the file's folder and
-// renamed over it only when it is complete, so a failed run never leaves half a picture under the
-// name, nor a stray file beside it. A file with other names (hard links) is rewritten in place,
-// since replacing it would part it from them, and so is one whose folder takes no new file;
+// renamed over it only when it is complete, so a failed or stopped run never leaves half a picture
+// under the name, nor a stray file beside it. A file with other names (hard links) is rewritten in
+// place, since replacing it would part it from them, and so is one whose folder takes no new file;
 // anything else (a device, a FIFO, a socket, /dev/stdout) is written in place, as a shell
 // redirection does.
 #pragma once

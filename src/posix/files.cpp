@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
+#include "posix/process_calls.h"
+#include "posix/signal_dispositions.h"
 #include "posix/system_calls.h"
 
 namespace dmcal::posix {
@@ -88,6 +91,41 @@ const mode_t kCreationMask = [] {
 // Linux follows at most 40 links in one name.
 constexpr int kMaxLinks = 40;
 
+// The scratch file that an ending signal would leave behind. Static, because a handler reaches
+// nothing else; the name is written only on the program's thread while `armed` is clear.
+struct PendingScratch {
+  char path[4096];
+  std::atomic<bool> armed;
+};
+PendingScratch pendingScratch;
+static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
+
+// The signals that end the process by default and that a user sends to stop a run.
+constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void removeScratchAndEnd(int sig) {
+  if (pendingScratch.armed.load(std::memory_order_acquire)) {
+    systemCalls().unlink(pendingScratch.path);
+  }
+  resetToDefault(sig);
+  raiseSignal(sig);  // delivered, by its default action, as the handler returns
+}
+
+void armRemoval(const std::string& path) {
+  pendingScratch.armed.store(false, std::memory_order_release);
+  if (path.size() >= sizeof pendingScratch.path) return;
+  path.copy(pendingScratch.path, path.size());
+  pendingScratch.path[path.size()] = '\0';
+  pendingScratch.armed.store(true, std::memory_order_release);
+  for (const int sig : kStoppingSignals) {
+    if (!ignoredAtStart(sig)) setDisposition(sig, removeScratchAndEnd);
+  }
+}
+
+void disarmRemoval() {
+  pendingScratch.armed.store(false, std::memory_order_release);
+}
+
 }  // namespace
 
 std::string folderOf(const std::string& path) {
@@ -134,7 +172,10 @@ Opened createScratch(const std::string& folder, unsigned mode, std::string& made
   made = folder + "/.dmcal-XXXXXX";
   const Opened opened = openedOrError(systemCalls().mkostemp(made.data(), O_CLOEXEC));
   if (opened.fd < 0) return opened;
-  if (systemCalls().fchmod(opened.fd, mode) == 0) return opened;
+  if (systemCalls().fchmod(opened.fd, mode) == 0) {
+    armRemoval(made);
+    return opened;
+  }
   const int error = errno;
   systemCalls().unlink(made.c_str());
   systemCalls().close(opened.fd);
@@ -166,12 +207,16 @@ int syncFolder(const std::string& folder) {
   return error;
 }
 
-int renameFile(const std::string& from, const std::string& to) {
-  return zeroOrError(systemCalls().rename(from.c_str(), to.c_str()));
+// Disarmed first: a signal in between leaves the scratch file rather than remove a name that may
+// by then be another's.
+int publishScratch(const std::string& scratch, const std::string& target) {
+  disarmRemoval();
+  return zeroOrError(systemCalls().rename(scratch.c_str(), target.c_str()));
 }
 
-void removeName(const std::string& path) {
-  systemCalls().unlink(path.c_str());
+void removeScratch(const std::string& scratch) {
+  disarmRemoval();
+  systemCalls().unlink(scratch.c_str());
 }
 
 // ---- Running another program ----------------------------------------------------------------

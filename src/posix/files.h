@@ -73,7 +73,9 @@ Opened openInPlace(const std::string& path);
 // (reading it means setting it, which no thread may do while another makes a file).
 unsigned newFileMode();
 // A new file in `folder` with a random name of its own, for writing, with permission bits `mode`;
-// its path in `made`. Where it fails, nothing is left behind.
+// its path in `made`. Where it fails, nothing is left behind; until it is published or removed,
+// a signal that ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, unless ignored from the start)
+// removes it first. One at a time.
 Opened createScratch(const std::string& folder, unsigned mode, std::string& made);
 // Gives the file on `fd` the owner and group, or the group alone, where the run may set them;
 // where it may not, the file keeps the run's own.
@@ -85,10 +87,10 @@ int syncFile(int fd);
 // The folder's entries on the device, after a rename in it; 0 too where its file system syncs no
 // folders or the run may not read it. 0, or errno.
 int syncFolder(const std::string& folder);
-// 0, or errno.
-int renameFile(const std::string& from, const std::string& to);
-// Removes a name this process made; a name already gone is no failure to the caller.
-void removeName(const std::string& path);
+// Renames the scratch file over `target`. 0, or errno.
+int publishScratch(const std::string& scratch, const std::string& target);
+// Removes the scratch file; one already gone is no failure to the caller.
+void removeScratch(const std::string& scratch);
 
 // ---- Running another program ----------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 // nor a system without /proc changes where the bytes go.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "picture_runs.h"
 #include "support/scratch_directory.h"
 #include "support/test_files.h"
+#include "support/test_pipe.h"
 
 namespace dmcal::test {
 namespace {
@@ -210,6 +212,29 @@ TEST(OutputFile, NoFileOfAnotherIsRemoved) {
     }
   }
   EXPECT_EQ(filesIn(folder.path()).size(), 4u);  // two runs' .dmcal-picture-PID, other, board
+}
+
+// A run stopped while it draws (here: while it waits for its list) leaves the file it was to
+// replace as it was, and no scratch file beside it.
+TEST(OutputFile, AStoppedRunLeavesNothingBehind) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    Folder folder;
+    writeFile(folder / "sheet.pdf", "the old sheet");
+    TestPipe list;
+    ProcessOptions options = dmcalWithInput("");
+    options.argv.insert(options.argv.end(),
+                        {"--list", "-", "-f", "pdf", "-o", folder / "sheet.pdf"});
+    options.stdinMode = StdinMode::descriptor;
+    options.stdinFd = list.ends[0];
+    options.signal = sig;
+    options.signalWhen = [&](const std::string&) { return filesIn(folder.path()).size() == 2; };
+    const ProcessResult result = runProcess(options);
+    ASSERT_TRUE(result.status) << "the run never made its scratch file";
+    EXPECT_EQ(*result.status, ExitStatus::bySignal(sig));
+    EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"sheet.pdf"});
+    EXPECT_EQ(readFile(folder / "sheet.pdf"), "the old sheet");
+  }
 }
 
 // With standard error closed the warning of 145.601 goes nowhere: not into the picture, which
