@@ -48,14 +48,7 @@ bool PictureFile::open(const std::string& path, const char* binaryName, workbenc
 // write is refused as a shell redirection refuses it, not replaced by a new one.
 bool PictureFile::openTarget(workbench::Sink& err) {
   const posix::FileStatus named = posix::statusOf(path_);
-  if (named.error == ENOENT) {
-    // Nothing has the name yet: the picture is made where its symbolic links, if any, point.
-    std::string name;
-    const int error = posix::followLinks(path_, name).error;
-    if (error != ENOENT) return refuse(error == 0 ? ENOENT : error, err);
-    const int made = openReplacement(name, posix::newFileMode());
-    return made == 0 || refuse(made, err);
-  }
+  if (named.error == ENOENT) return openNew(err);
   if (named.error != 0) return refuse(named.error, err);
   if (named.folder) return refuse(EISDIR, err);
   const posix::Opened opened = posix::openInPlace(path_);
@@ -64,7 +57,21 @@ bool PictureFile::openTarget(workbench::Sink& err) {
   const posix::FileStatus file = posix::statusOf(fd_);
   if (!file.regular) return true;
   way_ = Way::rewritten;
-  // Only a file whose one name is known (/dev/fd/N may name one that has none) is replaced.
+  return openRegular(file, err);
+}
+
+// Nothing has the name yet: the picture is made where its symbolic links, if any, point.
+bool PictureFile::openNew(workbench::Sink& err) {
+  std::string name;
+  const int error = posix::followLinks(path_, name).error;
+  if (error != ENOENT) return refuse(error == 0 ? ENOENT : error, err);
+  const int made = openReplacement(name, posix::newFileMode());
+  return made == 0 || refuse(made, err);
+}
+
+// A regular file open in place on fd_ is replaced, with its mode and, where the run may set them,
+// its owners; only one whose one name is known, since /dev/fd/N may name one that has none.
+bool PictureFile::openRegular(const posix::FileStatus& file, workbench::Sink& err) {
   std::string name;
   if (file.links != 1 || !posix::followLinks(path_, name).sameFileAs(file)) return true;
   const int inPlace = fd_;

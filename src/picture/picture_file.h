@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "posix/files.h"
 #include "workbench/streams.h"
 
 namespace dmcal::picture {
@@ -34,6 +35,8 @@ class PictureFile {
   enum class Way : unsigned char { replaced, rewritten, written };
 
   bool openTarget(workbench::Sink& err);
+  bool openNew(workbench::Sink& err);
+  bool openRegular(const posix::FileStatus& file, workbench::Sink& err);
   int openReplacement(const std::string& name, unsigned mode);
   bool refuse(int error, workbench::Sink& err);
   bool finish(workbench::Sink& err);

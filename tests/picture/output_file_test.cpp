@@ -88,6 +88,18 @@ TEST(OutputFile, EachKindOfFileGetsThePicture) {
          EXPECT_EQ(fileStatus(at / "theirs.png").st_uid, 65534u);
          EXPECT_EQ(fileStatus(at / "theirs.png").st_gid, 65534u);
        }},
+      {"a file the run may write, in a folder it may not, is rewritten",
+       [](const Folder& at) {
+         ::mkdir((at / "shut").c_str(), 0755);
+         writeFile(at / "shut/board.png", "old");
+         ::chmod((at / "shut/board.png").c_str(), 0666);
+         ::chmod((at / "shut").c_str(), 0555);
+         return at / "shut/board.png";
+       },
+       [](const Folder& at) {
+         EXPECT_EQ(filesIn(at / "shut"), std::vector<std::string>{"board.png"});
+         ::chmod((at / "shut").c_str(), 0755);
+       }},
       {"a symbolic link stays a link; its target gets the picture",
        [](const Folder& at) {
          writeFile(at / "target.png", "old");
