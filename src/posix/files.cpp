@@ -161,7 +161,7 @@ FileStatus followLinks(const std::string& path, std::string& name) {
 }
 
 Opened openInPlace(const std::string& path) {
-  return openedOrError(systemCalls().open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  return openedOrError(systemCalls().open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0));
 }
 
 unsigned newFileMode() {
@@ -198,7 +198,7 @@ int syncFile(int fd) {
 }
 
 int syncFolder(const std::string& folder) {
-  const int fd = systemCalls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = systemCalls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   // A folder the run may write in but not read (mode -wx) cannot be opened to be synced.
   if (fd < 0) return errno == EACCES ? 0 : errno;
   int error = zeroOrError(systemCalls().fsync(fd));

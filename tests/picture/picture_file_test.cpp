@@ -21,11 +21,23 @@ namespace {
 constexpr char kOld[] = "the old picture, longer than the new one";
 constexpr char kNew[] = "new picture";
 
-template <int Error>
-int failed() {
-  errno = Error;
-  return -1;
-}
+// An entry of the table that fails with `Error`, whatever the entry's type.
+template <typename Call, int Error>
+struct Failing;
+template <typename Result, typename... Args, int Error>
+struct Failing<Result (*)(Args...), Error> {
+  static Result call(Args...) {
+    errno = Error;
+    return Result(-1);
+  }
+};
+template <typename Result, typename... Args, int Error>
+struct Failing<Result (*)(Args..., ...), Error> {
+  static Result call(Args..., ...) {
+    errno = Error;
+    return Result(-1);
+  }
+};
 
 struct Fault {
   const char* what;
@@ -35,50 +47,38 @@ struct Fault {
   std::string content;  // what the target holds afterwards
 };
 
-int refusedOpen(const char*, int, ...) {
-  return failed<EACCES>();
-}
-
 // fsync that fails on a folder only: the picture is in place by then.
 int failOnFolders(int fd) {
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) return failed<EIO>();
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    errno = EIO;
+    return -1;
+  }
   return ::fsync(fd);
 }
 
 TEST(PictureFile, EachFailedStepIsSaidAndLeavesNoScratchFile) {
   const std::string rewritten = kNew + std::string(kOld).substr(std::strlen(kNew));
+  using Calls = posix::SystemCalls;
   const Fault faults[] = {
       {"no room for a scratch file",
-       [](posix::SystemCalls& calls) {
-         calls.mkostemp = [](char*, int) { return failed<ENOSPC>(); };
-       },
-       ENOSPC, false, kOld},
+       [](Calls& c) { c.mkostemp = Failing<decltype(c.mkostemp), ENOSPC>::call; }, ENOSPC, false,
+       kOld},
       {"the scratch file's mode",
-       [](posix::SystemCalls& calls) { calls.fchmod = [](int, mode_t) { return failed<EIO>(); }; },
-       EIO, false, kOld},
-      {"the file may not be written", [](posix::SystemCalls& calls) { calls.open = refusedOpen; },
-       EACCES, false, kOld},
-      {"a write",
-       [](posix::SystemCalls& calls) {
-         calls.write = [](int, const void*, size_t) -> ssize_t { return failed<ENOSPC>(); };
-       },
-       ENOSPC, false, kOld},
-      {"the scratch file's sync",
-       [](posix::SystemCalls& calls) { calls.fsync = [](int) { return failed<EIO>(); }; }, EIO,
+       [](Calls& c) { c.fchmod = Failing<decltype(c.fchmod), EIO>::call; }, EIO, false, kOld},
+      {"the file may not be written",
+       [](Calls& c) { c.open = Failing<decltype(c.open), EACCES>::call; }, EACCES, false, kOld},
+      {"a write", [](Calls& c) { c.write = Failing<decltype(c.write), ENOSPC>::call; }, ENOSPC,
        false, kOld},
-      {"the rename",
-       [](posix::SystemCalls& calls) {
-         calls.rename = [](const char*, const char*) { return failed<EIO>(); };
-       },
+      {"the scratch file's sync", [](Calls& c) { c.fsync = Failing<decltype(c.fsync), EIO>::call; },
        EIO, false, kOld},
-      {"the folder's sync, after the rename",
-       [](posix::SystemCalls& calls) { calls.fsync = failOnFolders; }, EIO, false, kNew},
+      {"the rename", [](Calls& c) { c.rename = Failing<decltype(c.rename), EIO>::call; }, EIO,
+       false, kOld},
+      {"the folder's sync, after the rename", [](Calls& c) { c.fsync = failOnFolders; }, EIO, false,
+       kNew},
       {"cutting a hard-linked file rewritten in place",
-       [](posix::SystemCalls& calls) {
-         calls.ftruncate = [](int, off_t) { return failed<EIO>(); };
-       },
-       EIO, true, rewritten},
+       [](Calls& c) { c.ftruncate = Failing<decltype(c.ftruncate), EIO>::call; }, EIO, true,
+       rewritten},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
