@@ -23,7 +23,7 @@ install_missing() {
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
   libvterm-dev clang locales valgrind libncurses-dev lintian mandoc \
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \
-  libxml2-utils
+  libxml2-utils xterm xvfb python3
 # The fuzzers' run-time libraries come in a package named for the installed clang's major version.
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 install_missing "libclang-rt-$clang_major-dev"

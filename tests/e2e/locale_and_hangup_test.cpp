@@ -86,10 +86,11 @@ TEST(Locale, Gb18030TerminalGetsTheGbBytesThemselves) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
 }
 
-// The program asks the terminal nothing (no device attributes, no cursor report, no colour
-// query): a terminal that never answers changes nothing. Every sequence it sends is of its own
-// list, and an emulator fed all of it has nothing to answer.
-TEST(Locale, TheProgramSendsNoQueries) {
+// The program asks the terminal one thing, once, at start-up: which cursor shape it shows (and
+// the device attributes after it, which end the wait). Nothing else (no cursor report, no colour
+// query): every other sequence it sends is of its own list, and an emulator fed all the rest
+// has nothing to answer.
+TEST(Locale, TheProgramAsksOnlyTheCursorShape) {
   PtySession run(withLocale({{"LC_ALL", "C.UTF-8"}}));
   ASSERT_TRUE(run.waitForText("?"));
   // The key line, a rejected line, keys that ring the bell, two accepted lines.
@@ -98,8 +99,12 @@ TEST(Locale, TheProgramSendsNoQueries) {
       "abc\r\x1b[A\x1b[5~\r145\r");
   ASSERT_TRUE(run.waitExit());
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true), "");
+  std::string rest = run.rawLog();
+  const std::size_t question = rest.find(kCursorShapeQuestion);
+  ASSERT_NE(question, std::string::npos);
+  rest.erase(question, kCursorShapeQuestion.size());
   EmulatedScreen fresh(25, 80);
-  fresh.feed(run.rawLog());
+  fresh.feed(rest);
   EXPECT_EQ(fresh.takeReplies(), "");
 }
 
