@@ -1,7 +1,6 @@
 // The real programs' pictures, read back with tools that are not ours, and the runs that must
 // not write one: a terminal as standard output, a build without pictures, an -o that cannot be
 // written. -o is atomic: a failed run leaves the old file as it was and nothing beside it.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -20,17 +19,6 @@ namespace {
 
 constexpr const char* kRx145 = "011000001001000";
 constexpr const char* kTx145 = "011100011100000";
-
-std::vector<std::string> filesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  for (dirent* entry; dir != nullptr && (entry = readdir(dir)) != nullptr;) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (dir != nullptr) closedir(dir);
-  return names;
-}
 
 picture::BoardGeometry geometryOf(const std::string& rx, const std::string& tx) {
   return picture::BoardGeometry(picture::channelBoard(workbench::channelFrom(rx, tx)));
