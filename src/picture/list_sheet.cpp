@@ -78,9 +78,11 @@ Point SheetGeometry::cellCentre(long row, int side, int bit) const {
           rowTop(row) + gap + side * (kCellRow + gap) + kCellRow / 2};
 }
 
-ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out)
+ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out,
+                     workbench::Progress& progress)
     : format_(request.picture),
       out_(out),
+      progress_(progress),
       dpi_(request.dpi > 0 ? request.dpi : kScreenDpi),
       geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4))),
       labels_(environmentCharset()) {
@@ -89,6 +91,7 @@ ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out)
                                                         ? std::string("standard input")
                                                         : labels_.shownInUtf8(*request.listFile));
   imageLimit_ = format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0) : kSvgRows;
+  if (format_ == PictureFormat::pdf) progress_.countPages();
 }
 
 ListSheet::~ListSheet() {
@@ -226,6 +229,7 @@ void ListSheet::endPage() {
   if (format_ == PictureFormat::pdf) {
     pen_->draw("page " + std::to_string(page_), kMargin, top + 16,
                {kText.size, false, Align::right, geometry_.width() - 2 * kMargin});
+    progress_.pageWritten();
   }
 }
 
@@ -267,7 +271,11 @@ void ListSheet::drawImage() {
   canvas_ = std::make_unique<Canvas>(format_, out_, geometry_.width(), geometry_.height(), dpi_);
   pen_ = std::make_unique<TextPen>(canvas_->cr());
   startPage();
-  for (std::size_t i = 0; i < rows_.size(); ++i) drawRow(rows_[i], static_cast<long>(i));
+  // The whole image is drawn after the last row is read: the line is kept up meanwhile.
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    drawRow(rows_[i], static_cast<long>(i));
+    progress_.look();
+  }
   rows_.clear();
   endPage();
 }

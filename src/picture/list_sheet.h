@@ -16,6 +16,7 @@
 #include "text/terminal_charset.h"
 #include "workbench/channel_writer.h"
 #include "workbench/locale_text.h"
+#include "workbench/progress.h"
 
 namespace dmcal::picture {
 
@@ -46,7 +47,9 @@ class SheetGeometry {
 
 class ListSheet : public workbench::ChannelRows {
  public:
-  ListSheet(const workbench::Request& request, workbench::FdSink& out);
+  // A PDF's pages are counted on `progress` as they are written.
+  ListSheet(const workbench::Request& request, workbench::FdSink& out,
+            workbench::Progress& progress);
   ~ListSheet() override;
 
   void begin() override;
@@ -81,6 +84,7 @@ class ListSheet : public workbench::ChannelRows {
 
   workbench::PictureFormat format_;
   workbench::FdSink& out_;
+  workbench::Progress& progress_;
   int dpi_;
   std::string title_;
   SheetGeometry geometry_;

@@ -27,10 +27,13 @@ const char* binaryName(PictureFormat format) {
 Pictures::Pictures() = default;
 Pictures::~Pictures() = default;
 
-bool Pictures::begin(const workbench::Request& request, workbench::Sink& err) {
+bool Pictures::begin(const workbench::Request& request, workbench::Sink& err,
+                     workbench::Progress& progress) {
   request_ = request;
   if (!file_.open(request.outputFile, binaryName(request.picture), err)) return false;
-  if (request.listFile) sheet_ = std::make_unique<ListSheet>(request, file_.sink());
+  progress.countOutput(file_.sink());
+  progress.guard(file_.sink());
+  if (request.listFile) sheet_ = std::make_unique<ListSheet>(request, file_.sink(), progress);
   return true;
 }
 

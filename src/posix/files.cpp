@@ -69,6 +69,15 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool regularFileSpan(int fd, FileSpan& span) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+  if (offset < 0) return false;
+  span = {static_cast<long long>(offset), static_cast<long long>(status.st_size)};
+  return true;
+}
+
 // ---- Replacing a file atomically ------------------------------------------------------------
 
 Opened createUnnamed(const std::string& folder) {

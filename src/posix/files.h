@@ -35,6 +35,13 @@ bool isTerminal(int fd);
 bool sameFile(int fd, int other);
 // True when `path` names a folder (a symbolic link to one included).
 bool isFolder(const std::string& path);
+// Where a descriptor open on a regular file stands in it: how much of the file is still to come.
+struct FileSpan {
+  long long offset = 0;
+  long long size = 0;
+};
+// False for anything but a regular file (a pipe, a terminal, a device).
+bool regularFileSpan(int fd, FileSpan& span);
 
 // ---- Replacing a file atomically ------------------------------------------------------------
 // The new file is made without a name in the target's folder, written, synced, linked under a

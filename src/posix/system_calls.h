@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace dmcal::posix {
@@ -16,9 +17,11 @@ struct SystemCalls {
   int (*poll)(pollfd* fds, nfds_t count, int timeoutMs);
   int (*pipe2)(int fds[2], int flags);
   int (*sigaction)(int sig, const struct sigaction* action, struct sigaction* previous);
+  int (*clock_gettime)(clockid_t clock, timespec* now);
 };
 
-inline constexpr SystemCalls kRealSystemCalls{::read, ::write, ::poll, ::pipe2, ::sigaction};
+inline constexpr SystemCalls kRealSystemCalls{::read,  ::write,     ::poll,
+                                              ::pipe2, ::sigaction, ::clock_gettime};
 inline const SystemCalls& realSystemCalls() {
   return kRealSystemCalls;
 }

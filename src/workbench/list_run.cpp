@@ -81,6 +81,7 @@ class ListRun {
     long number = 1;
     // The first failed write ends the list: nothing more would reach its reader.
     for (; !failed() && reader.next(line); ++number) {
+      if (options_.progress != nullptr) options_.progress->line(reader.consumed());
       if (begun_) {
         take(number, line);
       } else {

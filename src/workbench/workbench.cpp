@@ -16,6 +16,7 @@
 #include "workbench/locale_text.h"
 #include "workbench/options.h"
 #include "workbench/picture_forms.h"
+#include "workbench/progress.h"
 
 namespace dmcal {
 
@@ -131,8 +132,12 @@ class Run {
       out_.write(request.answer == Answer::help ? kWorkbenchHelp : kVersionText);
       return kDone;
     }
+    progress_.start(progressChoice(request));
+    progress_.countOutput(out_);
+    progress_.guard(out_);
+    progress_.guard(err_);
     if (request.picture == PictureFormat::none) return form();
-    if (!pictures_.begin(request, err_)) return kUsage;
+    if (!pictures_.begin(request, err_, progress_)) return kUsage;
     picture_ = true;
     const int status = form();
     if (!pictures_.end(status != kUsage && !incomplete_, err_) && status == kDone) return kBadData;
@@ -146,11 +151,18 @@ class Run {
       say(std::string("standard output: ") + posix::messageFor(out_.error()));
       if (status == kDone) status = kBadData;
     }
+    progress_.finish();
     err_.flush();
     return status;
   }
 
  private:
+  // -q leaves the line out unless --progress asks for it.
+  static ProgressChoice progressChoice(const Request& request) {
+    if (request.progress) return *request.progress ? ProgressChoice::forced : ProgressChoice::off;
+    return request.quiet ? ProgressChoice::off : ProgressChoice::automatic;
+  }
+
   int form() {
     if (request_->listFile) return list();
     switch (request_->form) {
@@ -245,6 +257,7 @@ class Run {
     const std::string& name = *request_->listFile;
     FileSource source(name);
     if (source.openError() != 0) return unreadable(name, source.openError());
+    source.reportTo(progress_);
     ChannelWriter channels(out_, layout(true), localeText());
     ChangeWriter changes(out_, layout(true), localeText());
     ListOutput output;
@@ -253,8 +266,9 @@ class Run {
     } else {
       output.channels = picture_ ? &pictures_.list() : &channels;
     }
-    const ListSummary summary = runList(source, name, output, err_,
-                                        {request_->form, request_->listFormat, request_->quiet});
+    const ListSummary summary =
+        runList(source, name, output, err_,
+                {request_->form, request_->listFormat, request_->quiet, &progress_});
     if (summary.unreadable) return unreadable(name, summary.readError);
     warnings_ += summary.warnings;
     if (summary.readError != 0) {
@@ -277,6 +291,7 @@ class Run {
   bool picture_ = false;
   bool incomplete_ = false;  // the input ended on a read failure
   long warnings_ = 0;
+  Progress progress_;  // before the sinks, which it guards
   FdSink out_{STDOUT_FILENO, FdSink::outputBuffering(STDOUT_FILENO)};
   FdSink err_{STDERR_FILENO, FdSink::Buffering::none};
 };
