@@ -25,7 +25,7 @@ namespace dmcal {
 // Each line fits a terminal of 80 columns.
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
-    "       dmcal [-f FORMAT] [-q] [-s] [--no-header] RX TX\n"
+    "       dmcal [-f FORMAT] [-q] [-s] [--no-header] [--[no-]progress] RX TX\n"
     "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
     "       dmcal [-f FORMAT] --decode RXBITS TXBITS | --decode --list FILE\n"
     "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX | --change --list FILE\n"
@@ -77,6 +77,13 @@ const char kWorkbenchHelp[] =
     "  -q, --quiet          no warnings                dmcal -q 145.601 145.6\n"
     "  -s, --strict         a warning fails the run (status 1), its output written\n"
     "                       dmcal -s -f bits 145 145.6\n"
+    "  --progress, --no-progress\n"
+    "                       a long run (over a second) shows on standard error, when\n"
+    "                       that is a terminal, a line of its rows read, pages or\n"
+    "                       bytes written, pace, share read and time left, erased\n"
+    "                       at the end; --progress shows it at once, --no-progress\n"
+    "                       never, -q leaves it out; never in a pipe or a file\n"
+    "                       dmcal --progress --list bands.txt -f pdf -o bands.pdf\n"
     "  -f svg|pdf|png       a picture of the board: a diode where the pattern has 0;\n"
     "                       for --change the work at each position; for --list a\n"
     "                       sheet, one channel a row\n"

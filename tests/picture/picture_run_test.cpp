@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "board_image.h"
+#include "fifo_trickle.h"
 #include "picture/board_content.h"
 #include "picture_runs.h"
 #include "pty_session.h"
@@ -137,7 +138,8 @@ TEST(PictureRun, HelpShowsEachPictureOptionWithAWorkingExample) {
       {"145", "145.6", "-f", "svg", "-o", "board.svg"},
       {"--change", "145", "145.6", "145.5", "146.1", "-f", "png", "-o", "change.png"},
       {"--list", "bands.txt", "-f", "pdf", "--paper=letter", "-o", "bands.pdf"},
-      {"145", "145.6", "-f", "png", "--dpi", "300", "-o", "board.png"}};
+      {"145", "145.6", "-f", "png", "--dpi", "300", "-o", "board.png"},
+      {"--progress", "--list", "bands.txt", "-f", "pdf", "-o", "bands.pdf"}};
   for (std::vector<std::string> example : examples) {
     std::string command = "dmcal";
     for (const std::string& arg : example) command += " " + arg;
@@ -236,6 +238,30 @@ TEST(PictureRun, AFailedStandardOutputIsStatusOne) {
   const ProcessResult result = runProcess(options);
   EXPECT_EQ(statusOf(result), 1);
   EXPECT_EQ(result.err, "dmcal: standard output: No space left on device\n");
+}
+
+// The picture program keeps the progress line as dmcal does: a PDF sheet counts its pages as
+// each is written (25 channels to an A4 page), and the line is gone at the end.
+TEST(PictureRun, APdfSheetShowsItsPagesOnTheProgressLine) {
+  ScratchDirectory folder;
+  const std::string fifo = folder.file("list"), pdf = folder.file("sheet.pdf");
+  Trickle list(fifo);
+  PtyOptions options;
+  options.path = DMCAL_BINARY;
+  options.args = {"--list", fifo, "-f", "pdf", "-o", pdf, "--progress"};
+  options.env = {{"LC_ALL", "C.UTF-8"}};
+  PtySession run(options);
+  ASSERT_TRUE(list.open(run));
+  std::string page;
+  for (int i = 0; i < 25; ++i) page += "145 145.6\n";
+  list.send(page);
+  ASSERT_TRUE(run.waitForText("dmcal: 25 rows read, 0 pages written")) << run.screenText();
+  list.send("146 146.6\n");
+  ASSERT_TRUE(run.waitForText("dmcal: 26 rows read, 1 page written")) << run.screenText();
+  list.close();
+  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
+  EXPECT_TRUE(run.screen().nonBlankRows().empty()) << run.screenText();
+  EXPECT_NE(readFile(pdf).find("%PDF"), std::string::npos);
 }
 
 }  // namespace
