@@ -1,8 +1,10 @@
 #include "workbench/progress.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include "posix/clock.h"
 #include "posix/descriptor_io.h"
 #include "posix/files.h"
+#include "posix/process_calls.h"
+#include "posix/signal_dispositions.h"
 #include "posix/terminal_calls.h"
 
 namespace dmcal::workbench {
@@ -44,6 +48,41 @@ std::string byteSize(std::uint64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
   return text;
+}
+
+// ---- A run ended by a signal ------------------------------------------------------------------
+// A signal that ends the process (Ctrl+C, a pipe whose reader has gone, kill) takes the line away
+// first, with a write made only if the terminal takes it at once. Static, because that is all a
+// handler can reach: set on the program's thread before the handlers are put in, and the flag
+// stored as the line comes and goes.
+
+// The signals whose default action ends the process and that a run of the forms may get from
+// outside; the faults are left to their default action.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU};
+
+struct Eraser {
+  char bytes[64];
+  std::size_t size = 0;
+  std::atomic<bool> shown{false};
+};
+Eraser eraser;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void eraseAndEnd(int sig) {
+  if (eraser.shown.load()) posix::writeIfReady(STDERR_FILENO, eraser.bytes, eraser.size);
+  posix::resetToDefault(sig);
+  posix::raiseSignal(sig);
+}
+
+// A signal ignored where the run began (nohup, a background job without job control) stays so.
+void eraseOnEndingSignals(const std::string& erase) {
+  if (erase.size() > sizeof eraser.bytes) return;
+  erase.copy(eraser.bytes, erase.size());
+  eraser.size = erase.size();
+  for (int sig : kEndingSignals) {
+    if (!posix::ignoredAtStart(sig)) posix::setDisposition(sig, eraseAndEnd);
+  }
 }
 
 }  // namespace
@@ -126,6 +165,7 @@ void Progress::takeControls() {
   if (auto controls = lineControls(std::getenv("TERM"), terminfoFolders())) {
     controls_ = std::move(*controls);
     state_ = State::drawing;
+    eraseOnEndingSignals(controls_.toStart + controls_.clearToEnd);
   } else {
     state_ = forced_ ? State::summary : State::off;
   }
@@ -148,8 +188,9 @@ void Progress::draw(std::int64_t now) {
   int rows = 0, columns = 0;
   if (!posix::windowSize(STDERR_FILENO, rows, columns) || columns <= 0) columns = kDefaultColumns;
   const std::size_t width = columns > 1 ? static_cast<std::size_t>(columns - 1) : 1;
-  send(controls_.toStart + progressText(figures(now, true), width) + controls_.clearToEnd, false);
   shown_ = true;
+  eraser.shown.store(true);
+  send(controls_.toStart + progressText(figures(now, true), width) + controls_.clearToEnd, false);
 }
 
 // A redraw is skipped while the terminal takes no output (stopped by Ctrl+S): the run never waits
@@ -167,6 +208,7 @@ void Progress::beforeOutput() {
   if (!shown_) return;
   send(controls_.toStart + controls_.clearToEnd, true);
   shown_ = false;
+  eraser.shown.store(false);
 }
 
 void Progress::finish() {

@@ -4,6 +4,7 @@
 // none; standard error that is not a terminal gets the very bytes it gets without the line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <optional>
@@ -111,6 +112,25 @@ TEST(ProgressLine, RowsOnTheSameTerminalKeepTheirPlace) {
   EXPECT_EQ(run.screen().nonBlankRows(),
             (std::vector<std::string>{"011000001001000 011100011100000",
                                       "011000010101100 011100101000100"}));
+}
+
+// A run ended by a signal takes the line with it, and ends by that signal.
+TEST(ProgressLine, ASignalThatEndsTheRunErasesTheLine) {
+  for (const int sig : {SIGINT, SIGTERM, SIGPIPE}) {
+    SCOPED_TRACE(sig);
+    ScratchDirectory scratch;
+    const std::string fifo = scratch.file("list");
+    Trickle list(fifo);
+    PtyOptions options = listFrom(fifo, {"--progress"});
+    options.stdoutFile = scratch.file("out");
+    PtySession run(options);
+    ASSERT_TRUE(list.open(run));
+    list.send("145 145.6\n");
+    ASSERT_TRUE(run.waitForText("1 row read")) << run.screenText();
+    run.signal(sig);
+    EXPECT_EQ(run.waitExit(), ExitStatus::bySignal(sig));
+    EXPECT_TRUE(blank(run)) << run.screenText();
+  }
 }
 
 // What the terminal gets for a short run of a regular file, by TERM and the options: the line
