@@ -35,81 +35,92 @@ bool blank(const PtySession& run) {
   return run.screen().nonBlankRows().empty();
 }
 
+// The list form reading a FIFO the test writes to, its rows to a file or the terminal.
+class TrickledRun {
+  ScratchDirectory scratch_;  // made first, removed last
+
+ public:
+  TrickledRun(std::vector<std::string> flags, bool rowsToTerminal = false)
+      : fifo(scratch_.file("list")),
+        out(scratch_.file("out")),
+        list(fifo),
+        run(options(fifo, std::move(flags), rowsToTerminal ? "" : out)) {}
+
+  const std::string fifo, out;
+  Trickle list;
+  PtySession run;
+
+ private:
+  static PtyOptions options(const std::string& fifo, std::vector<std::string> flags,
+                            const std::string& out) {
+    PtyOptions options = listFrom(fifo, std::move(flags));
+    options.stdoutFile = out;
+    return options;
+  }
+};
+
 // Without --progress the line comes once the run has gone on for a second: here while the
 // program waits for its next line, which is what a stalled source looks like.
 TEST(ProgressLine, ShowsWhileAListTricklesInAndIsGoneAtTheEnd) {
-  ScratchDirectory scratch;
-  const std::string fifo = scratch.file("list"), out = scratch.file("out");
-  Trickle list(fifo);
-  PtyOptions options = listFrom(fifo);
-  options.stdoutFile = out;
-  PtySession run(options);
-  ASSERT_TRUE(list.open(run));
-  list.send("145 145.6\n");
-  ASSERT_TRUE(run.waitForText("dmcal: 1 row read, 32 B written in 0:0")) << run.screenText();
-  EXPECT_EQ(run.cursorRow(), 1);
-  list.send("# a comment\n146 146.6\n");
-  ASSERT_TRUE(run.waitForText("dmcal: 3 rows read, 64 B written in 0:0")) << run.screenText();
-  list.close();
-  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
-  EXPECT_TRUE(blank(run)) << run.screenText();
-  EXPECT_EQ(run.cursorRow(), 1);
-  EXPECT_EQ(run.cursorColumn(), 1);
-  EXPECT_EQ(readFile(out), "011000001001000 011100011100000\n011000010101100 011100101000100\n");
+  TrickledRun t({});
+  ASSERT_TRUE(t.list.open(t.run));
+  t.list.send("145 145.6\n");
+  ASSERT_TRUE(t.run.waitForText("dmcal: 1 row read, 32 B written in 0:0")) << t.run.screenText();
+  EXPECT_EQ(t.run.cursorRow(), 1);
+  t.list.send("# a comment\n146 146.6\n");
+  ASSERT_TRUE(t.run.waitForText("dmcal: 3 rows read, 64 B written in 0:0")) << t.run.screenText();
+  t.list.close();
+  EXPECT_EQ(t.run.waitExit(), ExitStatus::withCode(0));
+  EXPECT_TRUE(blank(t.run)) << t.run.screenText();
+  EXPECT_EQ(t.run.cursorRow(), 1);
+  EXPECT_EQ(t.run.cursorColumn(), 1);
+  EXPECT_EQ(readFile(t.out), "011000001001000 011100011100000\n011000010101100 011100101000100\n");
 }
 
 // A warning takes the line's place and the line comes again below it; at the end the warnings
 // stand as they were written, one a row, and the line is gone.
 TEST(ProgressLine, WarningsKeepTheirPlace) {
-  ScratchDirectory scratch;
-  const std::string fifo = scratch.file("list");
-  Trickle list(fifo);
-  PtyOptions options = listFrom(fifo, {"--progress"});
-  options.stdoutFile = scratch.file("out");
-  PtySession run(options);
-  ASSERT_TRUE(list.open(run));
-  list.send("145 145.6\n");
-  ASSERT_TRUE(run.waitForText("1 row read")) << run.screenText();
+  TrickledRun t({"--progress"});
+  ASSERT_TRUE(t.list.open(t.run));
+  t.list.send("145 145.6\n");
+  ASSERT_TRUE(t.run.waitForText("1 row read")) << t.run.screenText();
   const std::string warning2 =
-      "dmcal: " + fifo + ":2: RX '145.601': off the 5 kHz raster, rounded to 145.6 MHz";
+      "dmcal: " + t.fifo + ":2: RX '145.601': off the 5 kHz raster, rounded to 145.6 MHz";
   const std::string warning3 =
-      "dmcal: " + fifo + ":3: TX '146.602': off the 5 kHz raster, rounded to 146.6 MHz";
-  list.send("145.601 145.6\n");
-  ASSERT_TRUE(run.waitFor([&](const PtySession& s) {
+      "dmcal: " + t.fifo + ":3: TX '146.602': off the 5 kHz raster, rounded to 146.6 MHz";
+  t.list.send("145.601 145.6\n");
+  ASSERT_TRUE(t.run.waitFor([&](const PtySession& s) {
     return s.rowText(1) == warning2 && s.rowText(2).find("2 rows read") == 7;
-  })) << run.screenText();
-  list.send("146 146.602\n");
-  ASSERT_TRUE(run.waitFor([&](const PtySession& s) {
+  })) << t.run.screenText();
+  t.list.send("146 146.602\n");
+  ASSERT_TRUE(t.run.waitFor([&](const PtySession& s) {
     return s.rowText(2) == warning3 && s.rowText(3).find("3 rows read") == 7;
-  })) << run.screenText();
-  list.close();
-  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
-  EXPECT_EQ(run.screen().nonBlankRows(), (std::vector<std::string>{warning2, warning3}));
-  EXPECT_EQ(run.cursorRow(), 3);
-  EXPECT_EQ(run.cursorColumn(), 1);
+  })) << t.run.screenText();
+  t.list.close();
+  EXPECT_EQ(t.run.waitExit(), ExitStatus::withCode(0));
+  EXPECT_EQ(t.run.screen().nonBlankRows(), (std::vector<std::string>{warning2, warning3}));
+  EXPECT_EQ(t.run.cursorRow(), 3);
+  EXPECT_EQ(t.run.cursorColumn(), 1);
 }
 
 // Rows written to the line's own terminal still come as soon as their lines are read, each in the
 // line's place.
 TEST(ProgressLine, RowsOnTheSameTerminalKeepTheirPlace) {
-  ScratchDirectory scratch;
-  const std::string fifo = scratch.file("list");
-  Trickle list(fifo);
-  PtySession run(listFrom(fifo, {"--progress"}));
-  ASSERT_TRUE(list.open(run));
-  list.send("145 145.6\n");
-  ASSERT_TRUE(run.waitFor([](const PtySession& s) {
+  TrickledRun t({"--progress"}, true);
+  ASSERT_TRUE(t.list.open(t.run));
+  t.list.send("145 145.6\n");
+  ASSERT_TRUE(t.run.waitFor([](const PtySession& s) {
     return s.rowText(1) == "011000001001000 011100011100000" &&
            s.rowText(2).find("1 row read") == 7;
-  })) << run.screenText();
-  list.send("146 146.6\n");
-  ASSERT_TRUE(run.waitFor([](const PtySession& s) {
+  })) << t.run.screenText();
+  t.list.send("146 146.6\n");
+  ASSERT_TRUE(t.run.waitFor([](const PtySession& s) {
     return s.rowText(2) == "011000010101100 011100101000100" &&
            s.rowText(3).find("2 rows read") == 7;
-  })) << run.screenText();
-  list.close();
-  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
-  EXPECT_EQ(run.screen().nonBlankRows(),
+  })) << t.run.screenText();
+  t.list.close();
+  EXPECT_EQ(t.run.waitExit(), ExitStatus::withCode(0));
+  EXPECT_EQ(t.run.screen().nonBlankRows(),
             (std::vector<std::string>{"011000001001000 011100011100000",
                                       "011000010101100 011100101000100"}));
 }
@@ -118,18 +129,13 @@ TEST(ProgressLine, RowsOnTheSameTerminalKeepTheirPlace) {
 TEST(ProgressLine, ASignalThatEndsTheRunErasesTheLine) {
   for (const int sig : {SIGINT, SIGTERM, SIGPIPE}) {
     SCOPED_TRACE(sig);
-    ScratchDirectory scratch;
-    const std::string fifo = scratch.file("list");
-    Trickle list(fifo);
-    PtyOptions options = listFrom(fifo, {"--progress"});
-    options.stdoutFile = scratch.file("out");
-    PtySession run(options);
-    ASSERT_TRUE(list.open(run));
-    list.send("145 145.6\n");
-    ASSERT_TRUE(run.waitForText("1 row read")) << run.screenText();
-    run.signal(sig);
-    EXPECT_EQ(run.waitExit(), ExitStatus::bySignal(sig));
-    EXPECT_TRUE(blank(run)) << run.screenText();
+    TrickledRun t({"--progress"});
+    ASSERT_TRUE(t.list.open(t.run));
+    t.list.send("145 145.6\n");
+    ASSERT_TRUE(t.run.waitForText("1 row read")) << t.run.screenText();
+    t.run.signal(sig);
+    EXPECT_EQ(t.run.waitExit(), ExitStatus::bySignal(sig));
+    EXPECT_TRUE(blank(t.run)) << t.run.screenText();
   }
 }
 
