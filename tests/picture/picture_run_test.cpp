@@ -2,6 +2,7 @@
 // not write one: a terminal as standard output, a build without pictures, an -o that cannot be
 // written. -o is atomic: a failed run leaves the old file as it was and nothing beside it.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "board_image.h"
@@ -262,6 +263,35 @@ TEST(PictureRun, APdfSheetShowsItsPagesOnTheProgressLine) {
   EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
   EXPECT_TRUE(run.screen().nonBlankRows().empty()) << run.screenText();
   EXPECT_NE(readFile(pdf).find("%PDF"), std::string::npos);
+}
+
+// With standard error in a file the picture program writes the same bytes, line or not.
+TEST(PictureRun, StandardErrorInAFileIsTheSameWithTheProgressLine) {
+  ScratchDirectory folder;
+  const std::string list = folder.file("list");
+  writeFile(list, "145 145.6 home\n145.601 145.6 warned\nx 1\n");
+  std::string shown[2][2];  // the SVG and standard error, without and with --progress
+  for (int with = 0; with < 2; ++with) {
+    const std::string svg = folder.file("sheet.svg"), err = folder.file("err");
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(errFd, 0);
+    PtyOptions options;
+    options.path = DMCAL_BINARY;
+    options.args = {"--list", list, "-f", "svg", with ? "--progress" : "--no-progress"};
+    options.env = {{"LC_ALL", "C.UTF-8"}};
+    options.stdoutFile = svg;
+    options.stderrFd = errFd;
+    PtySession run(options);
+    ::close(errFd);
+    EXPECT_EQ(run.waitExit(), ExitStatus::withCode(1));
+    EXPECT_EQ(run.rawLog(), "");
+    shown[with][0] = readFile(svg);
+    shown[with][1] = readFile(err);
+  }
+  EXPECT_NE(shown[0][0].find("<svg"), std::string::npos);
+  EXPECT_NE(shown[0][1].find(":3: RX 'x': not a number"), std::string::npos) << shown[0][1];
+  EXPECT_EQ(shown[1][0], shown[0][0]);
+  EXPECT_EQ(shown[1][1], shown[0][1]);
 }
 
 }  // namespace
