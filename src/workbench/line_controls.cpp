@@ -120,26 +120,32 @@ std::optional<std::string> entryFile(const std::string& folder, const std::strin
 std::vector<std::string> terminfoFolders() {
   static const char* const kSystem[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
   std::vector<std::string> folders;
-  if (const char* own = std::getenv("TERMINFO"); own != nullptr && *own != '\0') {
-    folders.emplace_back(own);
-  }
+  const auto add = [&folders](std::string_view folder) {
+    if (!folder.empty()) folders.emplace_back(folder);
+  };
+  const char* own = std::getenv("TERMINFO");
+  add(own != nullptr ? own : "");
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    folders.push_back(std::string(home) + "/.terminfo");
+    add(std::string(home) + "/.terminfo");
   }
-  const char* listed = std::getenv("TERMINFO_DIRS");
-  bool systemListed = false;
-  for (std::string_view rest = listed != nullptr ? listed : ""; listed != nullptr;) {
-    const std::string_view folder = rest.substr(0, rest.find(':'));
-    if (folder.empty() && !systemListed) {
-      folders.insert(folders.end(), std::begin(kSystem), std::end(kSystem));
-      systemListed = true;
-    } else if (!folder.empty()) {
-      folders.emplace_back(folder);
+  bool systemAdded = false;
+  if (const char* listed = std::getenv("TERMINFO_DIRS")) {
+    std::string_view rest = listed;
+    for (;;) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view folder = rest.substr(0, colon);
+      if (folder.empty() && !systemAdded) {  // an empty folder stands for the system's
+        for (const char* system : kSystem) add(system);
+        systemAdded = true;
+      }
+      add(folder);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
     }
-    if (folder.size() == rest.size()) break;
-    rest.remove_prefix(folder.size() + 1);
   }
-  if (!systemListed) folders.insert(folders.end(), std::begin(kSystem), std::end(kSystem));
+  if (!systemAdded) {
+    for (const char* system : kSystem) add(system);
+  }
   return folders;
 }
 
