@@ -70,7 +70,9 @@ Eraser eraser;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void eraseAndEnd(int sig) {
-  if (eraser.shown.load()) posix::writeIfReady(STDERR_FILENO, eraser.bytes, eraser.size);
+  if (eraser.shown.load() && posix::inForeground(STDERR_FILENO)) {
+    posix::writeIfReady(STDERR_FILENO, eraser.bytes, eraser.size);
+  }
   posix::resetToDefault(sig);
   posix::raiseSignal(sig);
 }
@@ -157,7 +159,17 @@ void Progress::look() {
   if (state_ != State::drawing) return;
   due_ = now + kRedrawMs;
   // A line of other output not ended yet is left alone: a carriage return would write over it.
-  if (atLineStart_) draw(now);
+  if (atLineStart_ && inForeground()) draw(now);
+}
+
+// A run in the background (`&`, or after Ctrl+Z and `bg`) leaves the terminal's lines to the job
+// in the foreground: a carriage return and a clear would take away what is typed there. A line
+// drawn before is taken for gone: the shell has written below it since.
+bool Progress::inForeground() {
+  if (posix::inForeground(STDERR_FILENO)) return true;
+  shown_ = false;
+  eraser.shown.store(false);
+  return false;
 }
 
 // The terminal's entry is read only once the line is due, so that a short run never reads it.
@@ -205,7 +217,7 @@ void Progress::send(const std::string& bytes, bool mustArrive) {
 }
 
 void Progress::beforeOutput() {
-  if (!shown_) return;
+  if (!shown_ || !inForeground()) return;
   send(controls_.toStart + controls_.clearToEnd, true);
   shown_ = false;
   eraser.shown.store(false);

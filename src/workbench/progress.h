@@ -82,6 +82,7 @@ class Progress : public OutputGuard {
 
   ProgressFigures figures(std::int64_t now, bool withShare) const;
   void takeControls();
+  bool inForeground();
   void draw(std::int64_t now);
   void send(const std::string& bytes, bool mustArrive);
 

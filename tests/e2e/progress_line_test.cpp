@@ -139,6 +139,25 @@ TEST(ProgressLine, ASignalThatEndsTheRunErasesTheLine) {
   }
 }
 
+// A job in the background draws no line (it would take away what is typed at the shell), though
+// its rows still reach the terminal.
+TEST(ProgressLine, NoneInTheBackground) {
+  ScratchDirectory scratch;
+  const std::string fifo = scratch.file("list");
+  Trickle list(fifo);
+  PtyOptions options = listFrom(fifo, {"--progress"});
+  options.job = Job::background;
+  PtySession run(options);
+  ASSERT_TRUE(list.open(run));
+  list.send("145 145.6\n");
+  ASSERT_TRUE(run.waitForText("011000001001000 011100011100000")) << run.screenText();
+  list.send("146 146.6\n");
+  ASSERT_TRUE(run.waitForText("011000010101100 011100101000100")) << run.screenText();
+  list.close();
+  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
+  EXPECT_EQ(run.rawLog().find("rows read"), std::string::npos) << run.rawLog();
+}
+
 // What the terminal gets for a short run of a regular file, by TERM and the options: the line
 // drawn with the entry's own controls (and the share of the file read), a summary where the entry
 // cannot redraw a line and --progress asked for it, or nothing.
