@@ -169,7 +169,7 @@ std::optional<LineControls> lineControls(const char* term,
     if (controls.clearToEnd.empty()) return std::nullopt;
     return controls;
   }
-  return std::nullopt;
+  return LineControls{"\r", "\x1b[K"};
 }
 
 }  // namespace dmcal::workbench

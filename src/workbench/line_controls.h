@@ -20,8 +20,10 @@ struct LineControls {
 std::vector<std::string> terminfoFolders();
 
 // The controls of `term`'s entry in the first of `folders` that has one; none for an unset TERM,
-// an entry not found or unreadable, a printing terminal (hc), a generic one (gn, such as
-// "dialup") or an entry without a clear to the end of the line ("dumb").
+// an entry that cannot be read, a printing terminal (hc), a generic one (gn, such as "dialup") or
+// an entry without a clear to the end of the line ("dumb"). A terminal with no entry here is
+// taken for the ECMA-48 terminal that every terminal emulator is (CR, and CSI K for el), as the
+// program's screen takes it for an xterm.
 std::optional<LineControls> lineControls(const char* term, const std::vector<std::string>& folders);
 
 }  // namespace dmcal::workbench

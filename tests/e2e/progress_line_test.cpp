@@ -186,7 +186,7 @@ TEST(ProgressLine, ByTerminalAndOptions) {
       {"xterm-256color", {"-q"}, Shown::nothing, ""},
       {"dumb", {"--progress"}, Shown::summary, ""},
       {"", {"--progress"}, Shown::summary, ""},
-      {"no-such-terminal", {"--progress"}, Shown::summary, ""},
+      {"no-such-terminal", {"--progress"}, Shown::line, "\x1b[K"},
       {"dumb", {}, Shown::nothing, ""},
   };
   for (const Case& c : cases) {

@@ -112,9 +112,11 @@ TEST(LineControls, FromTheSystemsEntries) {
     EXPECT_TRUE(same(workbench::lineControls(c.term, workbench::terminfoFolders()), c.controls))
         << c.term;
   }
-  for (const char* none : {"", "no-such-terminal", "../x/xterm-256color"}) {
+  for (const char* none : {"", "../x/xterm-256color"}) {
     EXPECT_FALSE(workbench::lineControls(none, workbench::terminfoFolders())) << none;
   }
+  EXPECT_TRUE(same(workbench::lineControls("no-such-terminal", workbench::terminfoFolders()),
+                   LineControls{"\r", "\x1b[K"}));
   EXPECT_FALSE(workbench::lineControls(nullptr, workbench::terminfoFolders()));
 }
 
