@@ -2,7 +2,10 @@
 // (rsvg-convert, pdfinfo, pdftotext, pdftoppm, xmllint), in a UTF-8 locale whatever the caller's.
 #pragma once
 
+#include <unistd.h>
+
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,29 @@
 #include "support/process_run.h"
 
 namespace dmcal::test {
+
+// A program not ours that reads a picture back, and the Debian package it comes in.
+struct Tool {
+  const char* path;
+  const char* package;
+};
+inline constexpr Tool kXmllint{"/usr/bin/xmllint", "libxml2-utils"};
+inline constexpr Tool kRsvgConvert{"/usr/bin/rsvg-convert", "librsvg2-bin"};
+inline constexpr Tool kPdfinfo{"/usr/bin/pdfinfo", "poppler-utils"};
+inline constexpr Tool kPdftotext{"/usr/bin/pdftotext", "poppler-utils"};
+inline constexpr Tool kPdftoppm{"/usr/bin/pdftoppm", "poppler-utils"};
+
+// Why a test cannot read its pictures back: the tools of `tools` missing here, each with its
+// package; empty when every one is there.
+inline std::string missingTools(std::initializer_list<Tool> tools) {
+  std::string missing;
+  for (const Tool& tool : tools) {
+    if (access(tool.path, X_OK) == 0) continue;
+    missing += (missing.empty() ? "missing " : ", ") + std::string(tool.path) + " (package " +
+               tool.package + ")";
+  }
+  return missing;
+}
 
 inline ProcessResult run(std::vector<std::string> argv, std::string input = "",
                          std::vector<std::pair<std::string, std::string>> env = {
@@ -38,7 +64,7 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 inline bool pdfPage(const std::string& pdf, int page, int dpi, const std::string& png,
                     bool gray = false) {
   std::vector<std::string> args = {
-      "/usr/bin/pdftoppm",  "-r", std::to_string(dpi),  "-png",       "-f",
+      kPdftoppm.path,       "-r", std::to_string(dpi),  "-png",       "-f",
       std::to_string(page), "-l", std::to_string(page), "-singlefile"};
   if (gray) args.push_back("-gray");
   args.push_back(pdf);
