@@ -3,11 +3,13 @@
 // file, the share read and the time left. It comes once the run has gone on for a second (at once
 // with --progress), is redrawn in place at most four times a second, is taken away before any
 // other output reaches its terminal, and is erased at the end: what stays is what the run wrote.
-// A terminal that cannot redraw a line gets no line, only a summary at the end if it was asked for.
-// Once the line has been drawn, a signal that ends the run (Ctrl+C, a closed pipe) erases it too.
+// A terminal that cannot redraw a line gets no line, only a summary at the end if it was asked for;
+// a job in the background draws none. Once the line has been drawn, a signal that ends the run
+// (Ctrl+C, a closed pipe) erases it too.
 //
 // Bytes sent to the terminal: the entry's cr, the line's text (ASCII, cut to the terminal's width
-// less one column, so that it never wraps), its el; to take the line away, cr and el.
+// less one column, so that it never wraps), its el; to take the line away, cr and el; the summary
+// is its text and LF.
 #pragma once
 
 #include <cstdint>
