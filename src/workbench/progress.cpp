@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "posix/clock.h"
 #include "posix/descriptor_io.h"
@@ -61,10 +62,15 @@ std::string byteSize(std::uint64_t bytes) {
 constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,
                                   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU};
 
+constexpr std::size_t kEnding = std::size(kEndingSignals);
+
 struct Eraser {
   char bytes[64];
   std::size_t size = 0;
   std::atomic<bool> shown{false};
+  // The handler each signal had before, which is handed the signal after the line is gone (the
+  // one that removes an -o file's scratch file); null for the default action.
+  posix::SignalHandler before[kEnding] = {};
 };
 Eraser eraser;
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -73,8 +79,11 @@ void eraseAndEnd(int sig) {
   if (eraser.shown.load() && posix::inForeground(STDERR_FILENO)) {
     posix::writeIfReady(STDERR_FILENO, eraser.bytes, eraser.size);
   }
+  for (std::size_t i = 0; i < kEnding; ++i) {
+    if (kEndingSignals[i] == sig && eraser.before[i] != nullptr) return eraser.before[i](sig);
+  }
   posix::resetToDefault(sig);
-  posix::raiseSignal(sig);
+  posix::raiseSignal(sig);  // delivered, by its default action, as the handler returns
 }
 
 // A signal ignored where the run began (nohup, a background job without job control) stays so.
@@ -82,8 +91,13 @@ void eraseOnEndingSignals(const std::string& erase) {
   if (erase.size() > sizeof eraser.bytes) return;
   erase.copy(eraser.bytes, erase.size());
   eraser.size = erase.size();
-  for (int sig : kEndingSignals) {
-    if (!posix::ignoredAtStart(sig)) posix::setDisposition(sig, eraseAndEnd);
+  for (std::size_t i = 0; i < kEnding; ++i) {
+    const int sig = kEndingSignals[i];
+    if (posix::ignoredAtStart(sig)) continue;
+    const posix::SignalHandler before = posix::currentHandler(sig);
+    if (before == eraseAndEnd || before == SIG_IGN) continue;
+    eraser.before[i] = before == SIG_DFL ? nullptr : before;
+    posix::setDisposition(sig, eraseAndEnd);
   }
 }
 

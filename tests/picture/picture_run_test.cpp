@@ -1,9 +1,9 @@
 // The real programs' pictures, read back with tools that are not ours, and the runs that must
 // not write one: a terminal as standard output, a build without pictures, an -o that cannot be
 // written. -o is atomic: a failed run leaves the old file as it was and nothing beside it.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "board_image.h"
 #include "fifo_trickle.h"
@@ -18,17 +18,6 @@ namespace {
 
 constexpr const char* kRx145 = "011000001001000";
 constexpr const char* kTx145 = "011100011100000";
-
-std::vector<std::string> filesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  for (dirent* entry; dir != nullptr && (entry = readdir(dir)) != nullptr;) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (dir != nullptr) closedir(dir);
-  return names;
-}
 
 picture::BoardGeometry geometryOf(const std::string& rx, const std::string& tx) {
   return picture::BoardGeometry(picture::channelBoard(workbench::channelFrom(rx, tx)));
@@ -248,27 +237,38 @@ TEST(PictureRun, AFailedStandardOutputIsStatusOne) {
 }
 
 // The picture program keeps the progress line as dmcal does: a PDF sheet counts its pages as
-// each is written (25 channels to an A4 page), and the line is gone at the end.
+// each is written (25 channels to an A4 page), and the line is gone at the end. Ended by Ctrl+C
+// instead, the run takes the line away and leaves no file: the -o file's scratch file is removed
+// as well.
 TEST(PictureRun, APdfSheetShowsItsPagesOnTheProgressLine) {
-  ScratchDirectory folder;
-  const std::string fifo = folder.file("list"), pdf = folder.file("sheet.pdf");
-  Trickle list(fifo);
-  PtyOptions options;
-  options.path = DMCAL_BINARY;
-  options.args = {"--list", fifo, "-f", "pdf", "-o", pdf, "--progress"};
-  options.env = {{"LC_ALL", "C.UTF-8"}};
-  PtySession run(options);
-  ASSERT_TRUE(list.open(run));
-  std::string page;
-  for (int i = 0; i < 25; ++i) page += "145 145.6\n";
-  list.send(page);
-  ASSERT_TRUE(run.waitForText("dmcal: 25 rows read, 0 pages written")) << run.screenText();
-  list.send("146 146.6\n");
-  ASSERT_TRUE(run.waitForText("dmcal: 26 rows read, 1 page written")) << run.screenText();
-  list.close();
-  EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
-  EXPECT_TRUE(run.screen().nonBlankRows().empty()) << run.screenText();
-  EXPECT_NE(readFile(pdf).find("%PDF"), std::string::npos);
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "SIGINT" : "to its end");
+    ScratchDirectory folder;
+    const std::string fifo = folder.file("list"), pdf = folder.file("sheet.pdf");
+    Trickle list(fifo);
+    PtyOptions options;
+    options.path = DMCAL_BINARY;
+    options.args = {"--list", fifo, "-f", "pdf", "-o", pdf, "--progress"};
+    options.env = {{"LC_ALL", "C.UTF-8"}};
+    PtySession run(options);
+    ASSERT_TRUE(list.open(run));
+    std::string page;
+    for (int i = 0; i < 25; ++i) page += "145 145.6\n";
+    list.send(page);
+    ASSERT_TRUE(run.waitForText("dmcal: 25 rows read, 0 pages written")) << run.screenText();
+    list.send("146 146.6\n");
+    ASSERT_TRUE(run.waitForText("dmcal: 26 rows read, 1 page written")) << run.screenText();
+    if (interrupted) {
+      run.signal(SIGINT);
+      EXPECT_EQ(run.waitExit(), ExitStatus::bySignal(SIGINT));
+      EXPECT_EQ(filesIn(fifo.substr(0, fifo.rfind('/'))), std::vector<std::string>{"list"});
+    } else {
+      list.close();
+      EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
+      EXPECT_NE(readFile(pdf).find("%PDF"), std::string::npos);
+    }
+    EXPECT_TRUE(run.screen().nonBlankRows().empty()) << run.screenText();
+  }
 }
 
 // With standard error in a file the picture program writes the same bytes, line or not.

@@ -1,9 +1,12 @@
 // Running the programs the picture tests read back: dmcal itself, and the tools that are not ours
-// (rsvg-convert, pdfinfo, pdftotext, pdftoppm, xmllint), in a UTF-8 locale whatever the caller's.
+// (rsvg-convert, pdfinfo, pdftotext, pdftoppm, xmllint), in a UTF-8 locale whatever the caller's;
+// and the names a run leaves in a folder.
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <initializer_list>
 #include <string>
@@ -58,6 +61,19 @@ inline int statusOf(const ProcessResult& result) {
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  for (dirent* entry; dir != nullptr && (entry = readdir(dir)) != nullptr;) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (dir != nullptr) closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Page `page` of a PDF as a PNG at `dpi`, made by pdftoppm (grey levels only with `gray`).
