@@ -1,11 +1,11 @@
 // The closed forms the command-line forms use, against the slow forms they stand for: the
-// pattern against the table rows' subtractions, the raster check against reading the step's
-// frequency text with the number reader.
+// pattern against the table rows' subtractions; and the steps of a decimal text.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "calc/diode_arithmetic.h"
@@ -44,20 +44,43 @@ TEST(WorkbenchArithmetic, PatternIsWhatTheRowsPrint) {
   }
 }
 
-// Singles at and around every step of a band, and far off them: the quick distance test of the
-// raster check has to agree with the number reader everywhere.
-TEST(WorkbenchArithmetic, RasterCheckAgreesWithTheNumberReader) {
-  for (Side side : {Side::rx, Side::tx}) {
-    for (std::int64_t code = 0; code <= 65535; code += 7) {
-      const float step = readFrequency(stepFrequency(code, side)).value;
-      for (int offset = -3; offset <= 3; ++offset) {
-        const float typed = std::bit_cast<float>(
-            static_cast<std::uint32_t>(std::bit_cast<std::uint32_t>(step) + offset));
-        const bool plain = isPlainChannel(side, typed, static_cast<float>(code));
-        ASSERT_EQ(plain, typed == step) << sideName(side) << " code " << code << " " << typed;
-        EXPECT_EQ(rasterWarning(side, typed, static_cast<float>(code)).empty(), plain);
-      }
-    }
+struct StepCase {
+  const char* text;
+  std::int64_t rxCode;  // nothing: no exact decimal
+  std::int64_t txCode;
+  bool onStep;
+};
+
+// A code is taken from the digits of the text, in every form the number reader accepts; a tie
+// goes away from zero, and a digit far past the tie decides it.
+TEST(WorkbenchArithmetic, CodesCountTheStepsOfTheDecimalText) {
+  const StepCase cases[] = {
+      {"144.0875", 24538, 28818, false},  // a 12.5 kHz channel: the tie goes up
+      {"144.0025", 24521, 28801, false},
+      {"144.08749999999999999999", 24537, 28817, false},  // past 18 digits, still read
+      {"144.08750000000000000001", 24538, 28818, false},
+      {" 1.440875E2 ", 24538, 28818, false},
+      {"14408.75d-2", 24538, 28818, false},
+      {"- 1 4 4 . 0 8 7 5 !", -33098, -28818, false},  // blanks anywhere, a type mark
+      {"145.6#", 24840, 29120, true},
+      {"145%", 24720, 29000, true},
+      {"21.3875", -3, 4278, false},  // below 21.4 MHz the tie goes down, away from zero
+      {"19.007499999999", -479, 3801, false},
+      {"-0", -4280, 0, true},
+      {"1E-30", -4280, 0, false},
+      {".005", -4279, 1, true},
+      {"3999999999.999999999", 799999995720, 800000000000, false},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<ExactMegahertz> exact = exactMegahertz(c.text);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(rxStepCode(*exact).code, c.rxCode);
+    EXPECT_EQ(txStepCode(*exact).code, c.txCode);
+    EXPECT_EQ(txStepCode(*exact).onStep, c.onStep);
+  }
+  for (const char* text : {"&H91", "4E9", "-4000000000", "1E30", "145 MHz", "1..5", "."}) {
+    EXPECT_FALSE(exactMegahertz(text)) << text;
   }
 }
 
