@@ -71,7 +71,7 @@ void ChannelWriter::begin() {
       return;
     case Format::chirp:
       line_.clear();
-      appendChirpHeader(line_, file_);
+      appendChirpHeader(line_, file_, utf8Text_);
       out_.write(line_ += '\n');
       return;
     case Format::json:

@@ -149,8 +149,9 @@ const std::string_view kChirpHeader =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,"
     "TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL\n";
 
+// A file saved twice may have two.
 std::string_view withoutByteOrderMark(std::string_view line) {
-  if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  while (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
   return line;
 }
 
@@ -168,7 +169,11 @@ ChirpHeader chirpHeaderOf(const CsvRecord& record) {
 
 bool isChirpCommentLine(std::string_view line) {
   line = withoutByteOrderMark(line);
-  return line.starts_with('#') || line.starts_with("\"#");
+  if (line.starts_with('#')) return true;
+  CsvRecord record;
+  // A quote that is not closed on the line: its first byte decides.
+  if (!record.split(line, 1)) return line.starts_with("\"#");
+  return record.field(0).starts_with('#');
 }
 
 bool isChirpHeaderLine(std::string_view line) {
@@ -365,6 +370,13 @@ void appendFrequency(std::string& line, const DiodeSide& side) {
   appendSingle(line, side.heading);
 }
 
+// TX less RX, each to 1 Hz, so that Frequency plus Offset loads TX back as its own rounding;
+// nothing past the decimals.
+std::optional<std::int64_t> txLessRx(const DiodeResult& result) {
+  if (!result.rx.shown || !result.tx.shown) return std::nullopt;
+  return microOf(*result.tx.shown).value - microOf(*result.rx.shown).value;
+}
+
 // A field of text: in UTF-8, quoted where it needs it.
 void appendText(std::string& line, std::string_view text, LocaleText& localeText,
                 std::string& scratch) {
@@ -392,12 +404,9 @@ void appendPlainRow(std::string& line, const DiodeResult& result, const RowExtra
   appendFrequency(line += ',', result.rx);
   if (extras.txOff) {
     line += ",off,0.000000";
-  } else if (result.rx.shown && result.tx.shown) {
-    // TX as Frequency plus Offset, both to 1 Hz: TX loads back as its own rounding.
-    const std::int64_t difference =
-        microOf(*result.tx.shown).value - microOf(*result.rx.shown).value;
-    line += difference == 0 ? "," : difference > 0 ? ",+" : ",-";
-    appendMicro(line += ',', difference < 0 ? -difference : difference);
+  } else if (const std::optional<std::int64_t> difference = txLessRx(result)) {
+    line += *difference == 0 ? "," : *difference > 0 ? ",+" : ",-";
+    appendMicro(line += ',', *difference < 0 ? -*difference : *difference);
   } else {
     // Past what the decimals reach, a difference could lose TX: split keeps it.
     line += ",split,";
@@ -415,16 +424,22 @@ std::string_view duplexWritten(std::string_view duplex, const RowExtras& extras)
   return duplex == "+" || duplex == "-" ? duplex : duplex.empty() ? "" : "split";
 }
 
-// The Offset of a file's row: the decimal read, to 1 Hz; TX itself for split; 0 for a channel
-// without one that gives no number.
+// The Offset of a file's row: the decimal read, to 1 Hz; TX itself for split; for + and - one
+// that is no decimal (&H1) as the distance between RX and TX, or as given where they have no
+// decimals either; 0 for a channel without one.
 void appendOffset(std::string& line, std::string_view duplex, std::string_view offset,
                   const DiodeResult& result, LocaleText& localeText, std::string& scratch) {
   if (duplex == "split") return appendFrequency(line, result.tx);
   if (const std::optional<ExactMegahertz> exact = exactMegahertz(offset)) {
     return appendMicro(line, microOf(*exact).value);
   }
-  if (duplex == "+" || duplex == "-") return appendText(line, offset, localeText, scratch);
-  line += "0.000000";
+  if (duplex.empty() || duplex == "off") {
+    line += "0.000000";
+  } else if (const std::optional<std::int64_t> distance = txLessRx(result)) {
+    appendMicro(line, *distance < 0 ? -*distance : *distance);
+  } else {
+    appendText(line, offset, localeText, scratch);
+  }
 }
 
 // A row of a file: each of its fields where it stood, the ones the channel is computed from
@@ -474,15 +489,16 @@ void appendFileRow(std::string& line, const DiodeResult& result, const RowExtras
 
 }  // namespace
 
-void appendChirpHeader(std::string& line, const ChirpReader* file) {
+void appendChirpHeader(std::string& line, const ChirpReader* file, LocaleText& localeText) {
   if (file == nullptr) {
     line += kChirpHeader;
     line.pop_back();  // its line end
     return;
   }
+  std::string scratch;
   for (std::size_t column = 0; column < file->columns(); ++column) {
     if (column > 0) line += ',';
-    appendCsvField(line, file->columnName(column));
+    appendText(line, file->columnName(column), localeText, scratch);
   }
 }
 

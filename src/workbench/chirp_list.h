@@ -79,7 +79,7 @@ bool isChirpHeaderLine(std::string_view line);
 // starts with `#`.
 bool isChirpCommentLine(std::string_view line);
 
-// A UTF-8 byte-order mark taken off the front of `line`.
+// The UTF-8 byte-order marks taken off the front of `line`.
 std::string_view withoutByteOrderMark(std::string_view line);
 
 // ---- Rows -----------------------------------------------------------------------------------
@@ -147,9 +147,9 @@ class ChirpReader {
 
 // ---- Writing --------------------------------------------------------------------------------
 
-// The header row (without its line end): a file's own columns (`file`), or the columns of a
-// plain channel.
-void appendChirpHeader(std::string& line, const ChirpReader* file);
+// The header row (without its line end): a file's own columns (`file`, its names in UTF-8 from
+// `localeText`'s character set), or the columns of a plain channel.
+void appendChirpHeader(std::string& line, const ChirpReader* file, LocaleText& localeText);
 
 // One row for a channel (without its line end), its text in UTF-8 from `localeText`'s
 // character set. `number` is the Location when the channel has none of its own. Frequency and

@@ -90,7 +90,11 @@ class ListRun {
     summary_.readError = reader.error();
     summary_.unreadable = number == 1 && summary_.readError != 0;
     if (summary_.unreadable) return summary_;
-    if (!begun_) begin();
+    if (!begun_) {
+      // A file said to be CHIRP's that has only `#` rows keeps them.
+      if (options_.listFormat == ListFormat::chirp && options_.form == Form::pair) keepLeading();
+      begin();
+    }
     if (chirp_ && chirp_->unfinished()) bad(recordLine_, {"a quoted field is not closed"});
     end();
     return summary_;
@@ -105,6 +109,11 @@ class ListRun {
     begun_ = true;
   }
   void end() { output_.channels ? output_.channels->end() : output_.changes->end(); }
+  // The `#` rows before a CHIRP file's header, written ahead of it.
+  void keepLeading() {
+    for (const std::string& row : leading_) output_.channels->writeComment(row);
+    leading_ = {};
+  }
 
   // A channel list's first line that is not blank tells a CSV export by its header row (the
   // output then has a location column); the lines after it are its rows.
@@ -129,8 +138,7 @@ class ListRun {
     chirp_.emplace(record, LineReader::kMaxLine);
     output_.channels->addLocations();
     output_.channels->addChirpFile(*chirp_);
-    for (const std::string& row : leading_) output_.channels->writeComment(row);
-    leading_ = {};
+    keepLeading();
     begin();
     if (!complete || !chirp_->knowsFrequency()) {
       refused_ = true;

@@ -149,6 +149,12 @@ TEST(ChirpList, CommentRowsAreSkippedAndKept) {
        "#a,b\nLocation,Frequency,Name,Duplex,Offset\n# mid, \"x\"\n1,145.000000,,,0.000000\n"
        "\"#q\nr\",s\n",
        ""},
+      // A first field that starts with # once its quotes are off is a # row, not the header.
+      {{"--list", "-", "--list-format=chirp", "-f", "chirp"},
+       "\"\"#x,Location,Frequency\n",
+       0,
+       "\"\"#x,Location,Frequency\n" + std::string(kHeader),
+       ""},
       // A plain list's comments are not carried (their text need not be CSV).
       {{"--list", "-", "-f", "chirp", "-q"},
        "# a plain list\n145 145\n",
