@@ -1,5 +1,6 @@
 #include "calc/diode_arithmetic.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -95,28 +96,17 @@ std::optional<DecimalParts> decimalParts(std::string_view text) {
   return parts;
 }
 
-constexpr std::uint64_t kPowersOfTen[] = {1ULL,
-                                          10ULL,
-                                          100ULL,
-                                          1'000ULL,
-                                          10'000ULL,
-                                          100'000ULL,
-                                          1'000'000ULL,
-                                          10'000'000ULL,
-                                          100'000'000ULL,
-                                          1'000'000'000ULL,
-                                          10'000'000'000ULL,
-                                          100'000'000'000ULL,
-                                          1'000'000'000'000ULL,
-                                          10'000'000'000'000ULL,
-                                          100'000'000'000'000ULL,
-                                          1'000'000'000'000'000ULL,
-                                          10'000'000'000'000'000ULL,
-                                          100'000'000'000'000'000ULL,
-                                          1'000'000'000'000'000'000ULL};
+// 10^0 .. 10^18.
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, 19> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
-// The code of a frequency in 10^-4 MHz (`units`, the digits past the fourth decimal as
-// `more`) from `offset` ten-thousandths of a MHz: 200 steps a MHz, so 50 units a step.
+// The steps from `offset` (in 10^-4 MHz) up to a frequency. A step is 5 kHz, 50 units of
+// 10^-4 MHz: so the frequency is taken in those units, and any digit past the fourth decimal
+// only tells on which side of a whole unit it lies.
 StepCode stepCode(const ExactMegahertz& frequency, std::int64_t offset) {
   const std::int64_t magnitude = frequency.nano < 0 ? -frequency.nano : frequency.nano;
   const bool more = magnitude % 100'000 != 0 || frequency.beyond;
@@ -150,7 +140,7 @@ std::optional<ExactMegahertz> exactMegahertz(std::string_view text) {
       } else if (place > 9) {
         return std::nullopt;
       } else {
-        nano += digit * kPowersOfTen[place + kNanoDecimals];
+        nano += digit * kPowersOfTen[static_cast<std::size_t>(place + kNanoDecimals)];
         if (nano >= kNanoLimit) return std::nullopt;
       }
     }

@@ -32,7 +32,7 @@ StoredSingle roundToSingle(double value);
 // A decimal frequency in MHz, exactly: a whole number of 10^-9 MHz and whether nonzero digits
 // follow the ninth decimal (the value then lies past `nano`, away from zero).
 struct ExactMegahertz {
-  bool negative = false;
+  bool negative = false;  // the sign, which a value below 10^-9 MHz has too
   std::int64_t nano = 0;  // signed
   bool beyond = false;
 };
