@@ -37,6 +37,24 @@ std::string optionName(const char* argument) {
   return text.substr(0, text.find('='));
 }
 
+// getopt_long says "unrecognized" for an abbreviation of two or more long options as well; GNU's
+// message names them. `argument` is "--NAME" or "--NAME=VALUE"; empty when NAME abbreviates at
+// most one option (an exact name never comes here).
+std::string ambiguityOf(const char* argument) {
+  std::string_view name = argument + 2;
+  name = name.substr(0, name.find('='));
+  std::string possibilities;
+  int count = 0;
+  for (const option& entry : kOptions) {
+    if (entry.name != nullptr && std::string_view(entry.name).starts_with(name)) {
+      possibilities += std::string(" '--") + entry.name + "'";
+      ++count;
+    }
+  }
+  if (name.empty() || count < 2) return {};
+  return "option '" + optionName(argument) + "' is ambiguous; possibilities:" + possibilities;
+}
+
 // getopt's own wording, with the program's name rather than the path it was started by.
 std::string getoptError(int result, char** argv) {
   const char* argument = argv[optind - 1];
@@ -46,7 +64,10 @@ std::string getoptError(int result, char** argv) {
                ? "option '" + optionName(argument) + "' requires an argument"
                : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
   }
-  if (optopt == 0) return "unrecognized option '" + printable(argument) + "'";
+  if (optopt == 0) {
+    const std::string ambiguity = isLong ? ambiguityOf(argument) : std::string();
+    return ambiguity.empty() ? "unrecognized option '" + printable(argument) + "'" : ambiguity;
+  }
   if (isLong) return "option '" + optionName(argument) + "' doesn't allow an argument";
   return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "posix/error_mapping.h"
+#include "posix/files.h"
 #include "posix/signal_dispositions.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
@@ -81,7 +82,8 @@ const char kWorkbenchHelp[] =
     "                       for --change the work at each position; for --list a\n"
     "                       sheet, one channel a row\n"
     "                       dmcal 145 145.6 -f svg -o board.svg\n"
-    "  -o, --output=FILE    the picture to FILE, written whole or not at all; PDF\n"
+    "  -o, --output=FILE    the picture to FILE (a file is replaced whole or not at\n"
+    "                       all; a device written as a redirection writes it); PDF\n"
     "                       and PNG never go to a terminal\n"
     "                       dmcal --change 145 145.6 145.5 146.1 -f png -o change.png\n"
     "  --paper=a4|letter    a list's PDF sheet on A4 (the default) or letter\n"
@@ -294,6 +296,9 @@ class Run {
 }  // namespace workbench
 
 int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  // Before anything is opened: a file opened on a closed standard handle's number would take
+  // what is written there (the warnings into the -o file, with 2>&-).
+  posix::fillClosedStandardHandles();
   // A file-size limit is a failed write with its report, as in the interactive run, not a death
   // by SIGXFSZ with no word said.
   posix::setDisposition(SIGXFSZ, SIG_IGN);

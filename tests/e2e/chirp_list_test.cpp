@@ -406,7 +406,7 @@ TEST(ChirpList, ReadmeExampleRunsAsShown) {
 // (in the locale's character set) is written in UTF-8.
 TEST(ChirpList, ChirpTextIsUtf8WhateverTheLocale) {
   const std::string dir = chineseLocaleDir("GB18030");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here" << kLocalesPackage;
   const Environment env = {
       {"LC_ALL", "zh_CN.GB18030"},
       {"LOCPATH", dir},

@@ -67,6 +67,8 @@ void expectRows(const std::string& png, const picture::SheetGeometry& at, double
 }
 
 TEST(ListSheet, PdfPagesOnA4AndLetterWithEveryLabelAndFrequency) {
+  if (const std::string why = missingTools({kPdfinfo, kPdftotext, kPdftoppm}); !why.empty())
+    GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::vector<Channel> list = channels(100);
   const std::string text = listText(list);
@@ -81,11 +83,11 @@ TEST(ListSheet, PdfPagesOnA4AndLetterWithEveryLabelAndFrequency) {
         dmcal({"--list", "-", "-f", "pdf", "--paper", paper, "-o", pdf}, text);
     EXPECT_EQ(statusOf(result), 0);
     EXPECT_EQ(result.err, "");
-    const std::string info = run({"/usr/bin/pdfinfo", pdf}).out;
+    const std::string info = run({kPdfinfo.path, pdf}).out;
     EXPECT_NE(info.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos)
         << info;
     EXPECT_NE(info.find("Page size:       " + std::string(size)), std::string::npos) << info;
-    const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+    const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
     for (const Channel& channel : list) {
       for (const std::string& field : {channel.label, channel.rx, channel.tx}) {
         EXPECT_NE(shown.find(field + "\n"), std::string::npos) << field;
@@ -110,23 +112,26 @@ TEST(ListSheet, OneImageOfEveryRowAsPngAndSvg) {
   EXPECT_EQ(statusOf(drawn), 1);
   EXPECT_EQ(drawn.err, "dmcal: -:42: TX 'oops': not a number\n");
   expectRows(png, at, 96.0 / 72, patterns, 0, 40);
+  // The SVG, read back by tools not ours where they are installed.
+  if (const std::string why = missingTools({kXmllint, kRsvgConvert}); !why.empty())
+    GTEST_SKIP() << why;
   const std::string svg = folder.file("list.svg"), rendered = folder.file("svg.png");
   writeFile(svg, dmcal({"--list", "-", "-f", "svg"}, listText(channels(40))).out);
-  EXPECT_EQ(statusOf(run({"/usr/bin/xmllint", "--noout", svg})), 0);
-  ASSERT_EQ(statusOf(run({"/usr/bin/rsvg-convert", "-d", "144", "-p", "144", svg, "-o", rendered})),
-            0);
+  EXPECT_EQ(statusOf(run({kXmllint.path, "--noout", svg})), 0);
+  ASSERT_EQ(statusOf(run({kRsvgConvert.path, "-d", "144", "-p", "144", svg, "-o", rendered})), 0);
   expectRows(rendered, at, 2, patterns, 0, 40);
 }
 
 // A label is text: markup, entities and control bytes are drawn as the text forms print them.
 TEST(ListSheet, LabelsAreDrawnAsPlainText) {
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string pdf = folder.file("labels.pdf");
   const std::string list =
       "145 145.6 <b>x</b>&amp;\n146 146.6 中文标签\n147 147.6 ελληνικά\n"
       "149 149.6 bell\x07 \xff\n";
   ASSERT_EQ(statusOf(dmcal({"--list", "-", "-f", "pdf", "-o", pdf}, list)), 0);
-  const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
   for (const char* label : {"<b>x</b>&amp;", "中文标签", "ελληνικά", "bell\\x07 \\xff"}) {
     EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
   }
@@ -135,8 +140,9 @@ TEST(ListSheet, LabelsAreDrawnAsPlainText) {
 // In a GB18030 locale a list's labels are GB18030 bytes: drawn as the characters they are, and a
 // byte that is no character there written out.
 TEST(ListSheet, LabelsInTheLocalesCharacterSet) {
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
   const std::string dir = chineseLocaleDir("GB18030");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here" << kLocalesPackage;
   ScratchDirectory folder;
   const std::string pdf = folder.file("gb.pdf");
   // LOCPATH makes glibc keep 40 bytes that a leak checker would report; they are not ours.
@@ -147,7 +153,7 @@ TEST(ListSheet, LabelsInTheLocalesCharacterSet) {
                                     {"LC_ALL", "zh_CN.GB18030"},
                                     {"LSAN_OPTIONS", "suppressions=" + suppressions}});
   EXPECT_EQ(statusOf(result), 0) << result.err;
-  const std::string shown = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  const std::string shown = run({kPdftotext.path, pdf, "-"}).out;
   for (const char* label : {"中文 relay", "bad \\xff end"}) {
     EXPECT_NE(shown.find(label), std::string::npos) << label << " in " << shown;
   }

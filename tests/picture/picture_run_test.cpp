@@ -1,7 +1,6 @@
 // The real programs' pictures, read back with tools that are not ours, and the runs that must
 // not write one: a terminal as standard output, a build without pictures, an -o that cannot be
 // written. -o is atomic: a failed run leaves the old file as it was and nothing beside it.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include "board_image.h"
@@ -16,17 +15,6 @@ namespace {
 
 constexpr const char* kRx145 = "011000001001000";
 constexpr const char* kTx145 = "011100011100000";
-
-std::vector<std::string> filesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  for (dirent* entry; dir != nullptr && (entry = readdir(dir)) != nullptr;) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  if (dir != nullptr) closedir(dir);
-  return names;
-}
 
 picture::BoardGeometry geometryOf(const std::string& rx, const std::string& tx) {
   return picture::BoardGeometry(picture::channelBoard(workbench::channelFrom(rx, tx)));
@@ -65,26 +53,29 @@ TEST(PictureRun, PngOnARedirectedOutput) {
 }
 
 TEST(PictureRun, SvgParsesAsXmlAndRendersTheDiodes) {
+  if (const std::string why = missingTools({kXmllint, kRsvgConvert}); !why.empty())
+    GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string svg = folder.file("board.svg"), png = folder.file("board.png");
   const ProcessResult result = dmcal({"145", "145.6", "--format=svg"});
   ASSERT_EQ(statusOf(result), 0);
   writeFile(svg, result.out);
-  const ProcessResult xml = run({"/usr/bin/xmllint", "--noout", svg});
+  const ProcessResult xml = run({kXmllint.path, "--noout", svg});
   EXPECT_EQ(statusOf(xml), 0) << xml.err;
-  const ProcessResult rendered =
-      run({"/usr/bin/rsvg-convert", "-d", "144", "-p", "144", svg, "-o", png});
+  const ProcessResult rendered = run({kRsvgConvert.path, "-d", "144", "-p", "144", svg, "-o", png});
   ASSERT_EQ(statusOf(rendered), 0) << rendered.err;
   expectBoard(png, 2, kRx145, kTx145);
 }
 
 TEST(PictureRun, PdfHasOnePageWithTheTextAndTheDiodes) {
+  if (const std::string why = missingTools({kPdfinfo, kPdftotext, kPdftoppm}); !why.empty())
+    GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string pdf = folder.file("board.pdf"), page = folder.file("page-1.png");
   ASSERT_EQ(statusOf(dmcal({"145", "145.6", "-f", "pdf", "-o", pdf})), 0);
-  const ProcessResult info = run({"/usr/bin/pdfinfo", pdf});
+  const ProcessResult info = run({kPdfinfo.path, pdf});
   EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
-  const ProcessResult text = run({"/usr/bin/pdftotext", pdf, "-"});
+  const ProcessResult text = run({kPdftotext.path, pdf, "-"});
   for (const char* shown : {"RX 145 MHz, code 24720", "TX 145.6 MHz, code 29120", "163.84"}) {
     EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in " << text.out;
   }
@@ -94,6 +85,8 @@ TEST(PictureRun, PdfHasOnePageWithTheTextAndTheDiodes) {
 
 // The four states of a change, told apart in a grey-scale rendering of its PDF.
 TEST(PictureRun, AChangeInGrey) {
+  if (const std::string why = missingTools({kPdftotext, kPdftoppm}); !why.empty())
+    GTEST_SKIP() << why;
   ScratchDirectory folder;
   const std::string pdf = folder.file("change.pdf"), page = folder.file("change.png");
   ASSERT_EQ(statusOf(dmcal({"--change", "145", "145.6", "145.5", "146.1", "-f", "pdf", "-o", pdf})),
@@ -104,7 +97,7 @@ TEST(PictureRun, AChangeInGrey) {
                                                        workbench::channelFrom("145.5", "146.1")));
   EXPECT_EQ(image.states(boardSide(at, 0), 2), changeLetters(kRx145, "011000001111010"));
   EXPECT_EQ(image.states(boardSide(at, 1), 2), changeLetters(kTx145, "011100100010010"));
-  const std::string text = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  const std::string text = run({kPdftotext.path, pdf, "-"}).out;
   for (const char* count :
        {"RX: fit 0, remove 3 (6 5 2), keep 12", "TX: fit 3 (8 7 6), remove 3 (9 5 2), keep 9",
         "fit a diode: RX 0, TX 3"}) {
@@ -121,7 +114,8 @@ TEST(PictureRun, WarningsAreSaidAndDrawn) {
   const std::string raster = "RX '145.601': off the 5 kHz raster, rounded to 145.6 MHz";
   const std::string range = "TX '400': outside 0 to 327.675 MHz";
   EXPECT_NE(result.err.find(raster), std::string::npos) << result.err;
-  const std::string text = run({"/usr/bin/pdftotext", pdf, "-"}).out;
+  if (const std::string why = missingTools({kPdftotext}); !why.empty()) GTEST_SKIP() << why;
+  const std::string text = run({kPdftotext.path, pdf, "-"}).out;
   EXPECT_NE(text.find(raster), std::string::npos) << text;
   EXPECT_NE(text.find(range), std::string::npos) << text;
 }
