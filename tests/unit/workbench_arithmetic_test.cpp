@@ -5,10 +5,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "calc/diode_arithmetic.h"
+#include "console/numtext/number_text.h"
+#include "parallel_check.h"
 #include "workbench/frequency.h"
 
 namespace dmcal::test {
@@ -82,6 +87,59 @@ TEST(WorkbenchArithmetic, CodesCountTheStepsOfTheDecimalText) {
   for (const char* text : {"&H91", "4E9", "-4000000000", "1E30", "145 MHz", "1..5", "."}) {
     EXPECT_FALSE(exactMegahertz(text)) << text;
   }
+}
+
+// The steps of the number the screen's heading shows for a typed text.
+StepCode headingSteps(std::string_view text, StepCode (*steps)(const ExactMegahertz&)) {
+  const float typed = readFrequency(text).value;
+  const float scaled = roundToSingle(scaledExpression(typed)).value;
+  const NumberText heading = formatSingle(roundToSingle(headingExpression(scaled)).value);
+  return steps(*exactMegahertz(std::string_view(heading.data(), heading.size())));
+}
+
+// `units` times 10^-decimals MHz, with all its decimals: "5.127499".
+std::string decimalText(std::uint64_t units, int decimals) {
+  std::uint64_t scale = 1;
+  for (int d = 0; d < decimals; ++d) scale *= 10;
+  char text[32];
+  std::snprintf(text, sizeof text, "%llu.%0*llu", static_cast<unsigned long long>(units / scale),
+                decimals, static_cast<unsigned long long>(units % scale));
+  return text;
+}
+
+// Every text of seven digits from 10 MHz to the top of RX's range, and of six from 0.1 MHz to
+// 10, gets the same codes on the screen as in the command-line forms. Below 10 MHz the Single's
+// two roundings can move a seventh digit of the heading: a text 1 Hz from a tie (5.127499)
+// shows as the tie (5.1275) and takes the step above.
+TEST(WorkbenchArithmetic, TheScreenAndTheFormsCountTheSameSteps) {
+  struct Range {
+    std::uint64_t first, count;
+    int decimals;
+  };
+  constexpr Range kRanges[] = {{100'000, 900'000, 6},       // 0.100000 to 0.999999
+                               {100'000, 900'000, 5},       // 1.00000 to 9.99999
+                               {1'000'000, 9'000'000, 5},   // 10.00000 to 99.99999
+                               {1'000'000, 2'490'751, 4}};  // 100.0000 to 349.0750
+  std::uint64_t total = 0;
+  for (const Range& range : kRanges) total += range.count;
+  const CheckReport report = checkInParallel(
+      total / kSampleDivisor,
+      [&](std::uint64_t i) -> std::optional<std::string> {
+        i *= kSampleDivisor;
+        const Range* range = kRanges;
+        for (; i >= range->count; ++range) i -= range->count;
+        const std::string text = decimalText(range->first + i, range->decimals);
+        const ExactMegahertz exact = *exactMegahertz(text);
+        if (headingSteps(text, rxStepCode).code == rxStepCode(exact).code &&
+            headingSteps(text, txStepCode).code == txStepCode(exact).code) {
+          return std::nullopt;
+        }
+        return text;
+      },
+      4);
+  EXPECT_EQ(report.failed, 0u) << summary(report);
+  EXPECT_EQ(headingSteps("5.127499", txStepCode).code, 1026);
+  EXPECT_EQ(txStepCode(*exactMegahertz("5.127499")).code, 1025);
 }
 
 }  // namespace
