@@ -40,6 +40,8 @@ class ChangeWriter {
   void write(const DiodeResult& from, const DiodeResult& to, std::string_view label = {});
   void end();
   bool failed() const { return out_.failed(); }
+  // The channels are written as CHIRP rows, their frequencies to six decimals.
+  bool writesChirp() const { return layout_.format == Format::chirp; }
 
  private:
   void writeTable(const DiodeResult& from, const DiodeResult& to, std::string_view label);

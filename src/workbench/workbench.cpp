@@ -12,6 +12,7 @@
 #include "posix/signal_dispositions.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
+#include "workbench/chirp_list.h"
 #include "workbench/frequency.h"
 #include "workbench/list_run.h"
 #include "workbench/locale_text.h"
@@ -206,8 +207,12 @@ class Run {
   ChannelLayout layout(bool list) const { return {request_->format, list, list, request_->header}; }
 
   int pair() {
-    const ChannelInput input = channelFrom(request_->operands[0], request_->operands[1]);
+    ChannelInput input = channelFrom(request_->operands[0], request_->operands[1]);
     if (!input.errors.empty()) return usage(input.errors);
+    if (request_->format == Format::chirp) {
+      addChirpRoundings(input.warnings, input.result, "RX", request_->operands[0], "TX",
+                        request_->operands[1]);
+    }
     warn(input.warnings);
     if (picture_) {
       pictures_.pair(input);
@@ -242,12 +247,16 @@ class Run {
 
   int change() {
     const auto& operands = request_->operands;
-    const ChannelInput from = channelFrom(operands[0], operands[1], "old RX", "old TX");
-    const ChannelInput to = channelFrom(operands[2], operands[3], "new RX", "new TX");
+    ChannelInput from = channelFrom(operands[0], operands[1], "old RX", "old TX");
+    ChannelInput to = channelFrom(operands[2], operands[3], "new RX", "new TX");
     if (!from.errors.empty() || !to.errors.empty()) {
       std::vector<std::string> errors = from.errors;
       errors.insert(errors.end(), to.errors.begin(), to.errors.end());
       return usage(errors);
+    }
+    if (request_->format == Format::chirp && !picture_) {
+      addChirpRoundings(from.warnings, from.result, "old RX", operands[0], "old TX", operands[1]);
+      addChirpRoundings(to.warnings, to.result, "new RX", operands[2], "new TX", operands[3]);
     }
     warn(from.warnings);
     warn(to.warnings);
