@@ -110,8 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string failure;
   {
     workbench::FdSink out(fd);
-    picture::ListSheet sheet(request, out);
-    picture::PlanSheet plan(request, out);
+    workbench::Progress progress;  // never started: no line
+    picture::ListSheet sheet(request, out, progress);
+    picture::PlanSheet plan(request, out, progress);
     picture::BytesSource source(
         std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     workbench::StringSink err;

@@ -60,9 +60,11 @@ constexpr double kLegendColumn = 130;
 
 }  // namespace
 
-ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out, SheetKind kind)
+ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out,
+                     workbench::Progress& progress, SheetKind kind)
     : format_(request.picture),
       out_(out),
+      progress_(progress),
       dpi_(request.dpi > 0 ? request.dpi : kScreenDpi),
       kind_(kind),
       geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4), kind)),
@@ -75,6 +77,7 @@ ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out, 
       isolatedText(list);
   imageLimit_ =
       format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0, kind) : kSvgRows;
+  if (format_ == PictureFormat::pdf) progress_.countPages();
 }
 
 ListSheet::~ListSheet() {
@@ -257,6 +260,7 @@ void ListSheet::endPage() {
   if (format_ == PictureFormat::pdf) {
     pen_->draw("page " + std::to_string(page_), G::kMargin, second,
                {kText.size, false, Align::right, geometry_.width() - 2 * G::kMargin});
+    progress_.pageWritten();
   }
 }
 
@@ -333,10 +337,12 @@ void ListSheet::drawImage() {
   canvas_ = std::make_unique<Canvas>(format_, out_, geometry_.width(), geometry_.height(), dpi_);
   pen_ = std::make_unique<TextPen>(canvas_->cr());
   startPage();
+  // The whole image is drawn after the last row is read: the line is kept up meanwhile.
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const auto index = static_cast<long>(i);
     if (index > 0 && index % geometry_.rowsPerBand() == 0) heads(geometry_.headsTop(index));
     drawRow(rows_[i], index);
+    progress_.look();
   }
   rows_.clear();
   endPage();

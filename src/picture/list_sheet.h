@@ -18,6 +18,7 @@
 #include "text/terminal_charset.h"
 #include "workbench/channel_writer.h"
 #include "workbench/locale_text.h"
+#include "workbench/progress.h"
 
 namespace dmcal::picture {
 
@@ -34,8 +35,9 @@ struct SheetRow {
 
 class ListSheet : public workbench::ChannelRows {
  public:
+  // A PDF's pages are counted on `progress` as they are written.
   ListSheet(const workbench::Request& request, workbench::FdSink& out,
-            SheetKind kind = SheetKind::channels);
+            workbench::Progress& progress, SheetKind kind = SheetKind::channels);
   ~ListSheet() override;
 
   void addLocations() override { locations_ = true; }
@@ -73,6 +75,7 @@ class ListSheet : public workbench::ChannelRows {
 
   workbench::PictureFormat format_;
   workbench::FdSink& out_;
+  workbench::Progress& progress_;
   int dpi_;
   SheetKind kind_;
   std::string title_;

@@ -36,7 +36,7 @@ std::string programFolder(const char* started) {
 
 }  // namespace
 
-bool PictureLauncher::begin(const workbench::Request&, workbench::Sink& err) {
+bool PictureLauncher::begin(const workbench::Request&, workbench::Sink& err, workbench::Progress&) {
   if (!DMCAL_PICTURES_BUILT) {
     err.write("dmcal: this build has no pictures (-f svg, pdf and png need cairo and Pango)\n");
     return false;

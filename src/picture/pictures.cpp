@@ -28,13 +28,16 @@ const char* binaryName(PictureFormat format) {
 Pictures::Pictures() = default;
 Pictures::~Pictures() = default;
 
-bool Pictures::begin(const workbench::Request& request, workbench::Sink& err) {
+bool Pictures::begin(const workbench::Request& request, workbench::Sink& err,
+                     workbench::Progress& progress) {
   request_ = request;
   if (!file_.open(request.outputFile, binaryName(request.picture), err)) return false;
+  progress.countOutput(file_.sink());
+  progress.guard(file_.sink());
   if (request.listFile && request.form == workbench::Form::change) {
-    plan_ = std::make_unique<PlanSheet>(request, file_.sink());
+    plan_ = std::make_unique<PlanSheet>(request, file_.sink(), progress);
   } else if (request.listFile) {
-    sheet_ = std::make_unique<ListSheet>(request, file_.sink());
+    sheet_ = std::make_unique<ListSheet>(request, file_.sink(), progress);
   }
   return true;
 }

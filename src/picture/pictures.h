@@ -19,7 +19,8 @@ class Pictures : public workbench::PictureForms {
   Pictures();
   ~Pictures() override;
 
-  bool begin(const workbench::Request& request, workbench::Sink& err) override;
+  bool begin(const workbench::Request& request, workbench::Sink& err,
+             workbench::Progress& progress) override;
   void pair(const workbench::ChannelInput& channel) override;
   void change(const workbench::ChannelInput& from, const workbench::ChannelInput& to) override;
   workbench::ChannelRows& list() override;

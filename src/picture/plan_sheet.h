@@ -15,8 +15,9 @@ SheetRow planRow(const workbench::ChannelInput& from, const workbench::ChannelIn
 
 class PlanSheet : public workbench::ChangeRows {
  public:
-  PlanSheet(const workbench::Request& request, workbench::FdSink& out)
-      : sheet_(request, out, SheetKind::plan) {}
+  PlanSheet(const workbench::Request& request, workbench::FdSink& out,
+            workbench::Progress& progress)
+      : sheet_(request, out, progress, SheetKind::plan) {}
 
   void begin() override { sheet_.begin(); }
   void write(const workbench::ChannelInput& from, const workbench::ChannelInput& to,

@@ -62,6 +62,15 @@ bool sameFile(int fd, int other) {
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
+bool regularFileSpan(int fd, FileSpan& span) {
+  struct stat status {};
+  if (systemCalls().fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const off_t offset = systemCalls().lseek(fd, 0, SEEK_CUR);
+  if (offset < 0) return false;
+  span = {static_cast<long long>(offset), static_cast<long long>(status.st_size)};
+  return true;
+}
+
 // ---- Writing where the user points ---------------------------------------------------------
 
 namespace {

@@ -33,6 +33,13 @@ bool isTerminal(int fd);
 // True when both descriptors are one file (2>&1 and the like); false when either cannot be
 // looked at.
 bool sameFile(int fd, int other);
+// Where a descriptor open on a regular file stands in it: how much of the file is still to come.
+struct FileSpan {
+  long long offset = 0;
+  long long size = 0;
+};
+// False for anything but a regular file (a pipe, a terminal, a device).
+bool regularFileSpan(int fd, FileSpan& span);
 
 // ---- Writing where the user points ---------------------------------------------------------
 // A regular file is replaced atomically: the new content goes into a scratch file of a random name

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace dmcal::posix {
@@ -36,12 +37,13 @@ struct SystemCalls {
   int (*unlink)(const char* path);
   mode_t (*umask)(mode_t mask);
   int (*execv)(const char* path, char* const argv[]);
+  int (*clock_gettime)(clockid_t clock, timespec* now);
 };
 
 inline constexpr SystemCalls kRealSystemCalls{
-    ::read,  ::write,     ::poll,  ::pipe2,    ::sigaction, ::open,   ::close,
-    ::stat,  ::lstat,     ::fstat, ::readlink, ::mkostemp,  ::fchmod, ::fchown,
-    ::lseek, ::ftruncate, ::fsync, ::rename,   ::unlink,    ::umask,  ::execv};
+    ::read,  ::write,  ::poll,     ::pipe2,    ::sigaction, ::open,         ::close, ::stat,
+    ::lstat, ::fstat,  ::readlink, ::mkostemp, ::fchmod,    ::fchown,       ::lseek, ::ftruncate,
+    ::fsync, ::rename, ::unlink,   ::umask,    ::execv,     ::clock_gettime};
 inline const SystemCalls& realSystemCalls() {
   return kRealSystemCalls;
 }

@@ -40,6 +40,8 @@ class ChangeRows {
   virtual void end() = 0;
   // Where the changes go has failed: the list stops at once.
   virtual bool failed() const { return false; }
+  // The changes are written as CHIRP rows.
+  virtual bool writesChirp() const { return false; }
 };
 
 // The change from one channel pair to another, in table, csv, json or jsonl: one change, or one
@@ -54,6 +56,8 @@ class ChangeWriter : public ChangeRows {
   }
   void end() override;
   bool failed() const override { return out_.failed(); }
+  // The channels are written as CHIRP rows, their frequencies to six decimals.
+  bool writesChirp() const override { return layout_.format == Format::chirp; }
 
  private:
   void writeTable(const DiodeResult& from, const DiodeResult& to, std::string_view label);

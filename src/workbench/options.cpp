@@ -11,7 +11,17 @@ namespace dmcal::workbench {
 namespace {
 
 // Long-only options have values above every character.
-enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kNoHeader, kListFormat };
+enum : int {
+  kList = 256,
+  kDecode,
+  kChange,
+  kPaper,
+  kDpi,
+  kNoHeader,
+  kListFormat,
+  kProgress,
+  kNoProgress
+};
 
 constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"list", required_argument, nullptr, kList},
@@ -24,6 +34,8 @@ constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"quiet", no_argument, nullptr, 'q'},
                                {"strict", no_argument, nullptr, 's'},
                                {"list-format", required_argument, nullptr, kListFormat},
+                               {"progress", no_argument, nullptr, kProgress},
+                               {"no-progress", no_argument, nullptr, kNoProgress},
                                {"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, 'V'},
                                {nullptr, 0, nullptr, 0}};
@@ -153,6 +165,10 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
       return {};
     case kNoHeader:
       request.header = false;
+      return {};
+    case kProgress:
+    case kNoProgress:
+      request.progress = result == kProgress;
       return {};
     case 'q':
     case 's':

@@ -7,6 +7,7 @@
 #include "workbench/channel_writer.h"
 #include "workbench/frequency.h"
 #include "workbench/options.h"
+#include "workbench/progress.h"
 #include "workbench/streams.h"
 
 namespace dmcal::workbench {
@@ -16,7 +17,8 @@ class PictureForms {
   virtual ~PictureForms() = default;
   // Before any input is read. False when no picture can be made (said on `err`: a build without
   // pictures, a terminal as standard output, an -o file that cannot be made); status 2 then.
-  virtual bool begin(const Request& request, Sink& err) = 0;
+  // The pages or bytes it writes are shown on `progress`.
+  virtual bool begin(const Request& request, Sink& err, Progress& progress) = 0;
   virtual void pair(const ChannelInput& channel) = 0;
   virtual void change(const ChannelInput& from, const ChannelInput& to) = 0;
   virtual ChannelRows& list() = 0;    // a list's rows

@@ -1,12 +1,15 @@
 // The real programs' pictures, read back with tools that are not ours, and the runs that must
 // not write one: a terminal as standard output, a build without pictures, an -o that cannot be
 // written. -o is atomic: a failed run leaves the old file as it was and nothing beside it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <signal.h>
 
 #include <cstdio>
 
 #include "board_image.h"
+#include "fifo_trickle.h"
 #include "picture/board_content.h"
 #include "picture/png_resolution.h"
 #include "picture_runs.h"
@@ -187,7 +190,8 @@ TEST(PictureRun, HelpShowsEachPictureOptionWithAWorkingExample) {
       {"145", "145.6", "-f", "svg", "-o", "board.svg"},
       {"--change", "145", "145.6", "145.5", "146.1", "-f", "png", "-o", "change.png"},
       {"--list", "bands.txt", "-f", "pdf", "--paper=letter", "-o", "bands.pdf"},
-      {"145", "145.6", "-f", "png", "--dpi", "300", "-o", "board.png"}};
+      {"145", "145.6", "-f", "png", "--dpi", "300", "-o", "board.png"},
+      {"--progress", "--list", "bands.txt", "-f", "pdf", "-o", "bands.pdf"}};
   for (std::vector<std::string> example : examples) {
     std::string command = "dmcal";
     for (const std::string& arg : example) command += " " + arg;
@@ -286,6 +290,70 @@ TEST(PictureRun, AFailedStandardOutputIsStatusOne) {
   const ProcessResult result = runProcess(options);
   EXPECT_EQ(statusOf(result), 1);
   EXPECT_EQ(result.err, "dmcal: standard output: No space left on device\n");
+}
+
+// The picture program keeps the progress line as dmcal does: a PDF sheet counts its pages as
+// each is written (25 channels to an A4 page), and the line is gone at the end. Ended by Ctrl+C
+// instead, the run takes the line away and leaves no file: the -o file's scratch file is removed
+// as well.
+TEST(PictureRun, APdfSheetShowsItsPagesOnTheProgressLine) {
+  for (const bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted ? "SIGINT" : "to its end");
+    ScratchDirectory folder;
+    const std::string fifo = folder.file("list"), pdf = folder.file("sheet.pdf");
+    Trickle list(fifo);
+    PtyOptions options;
+    options.path = DMCAL_BINARY;
+    options.args = {"--list", fifo, "-f", "pdf", "-o", pdf, "--progress"};
+    options.env = {{"LC_ALL", "C.UTF-8"}};
+    PtySession run(options);
+    ASSERT_TRUE(list.open(run));
+    std::string page;
+    for (int i = 0; i < 25; ++i) page += "145 145.6\n";
+    list.send(page);
+    ASSERT_TRUE(run.waitForText("dmcal: 25 rows read, 0 pages written")) << run.screenText();
+    list.send("146 146.6\n");
+    ASSERT_TRUE(run.waitForText("dmcal: 26 rows read, 1 page written")) << run.screenText();
+    if (interrupted) {
+      run.signal(SIGINT);
+      EXPECT_EQ(run.waitExit(), ExitStatus::bySignal(SIGINT));
+      EXPECT_EQ(filesIn(fifo.substr(0, fifo.rfind('/'))), std::vector<std::string>{"list"});
+    } else {
+      list.close();
+      EXPECT_EQ(run.waitExit(), ExitStatus::withCode(0));
+      EXPECT_NE(readFile(pdf).find("%PDF"), std::string::npos);
+    }
+    EXPECT_TRUE(run.screen().nonBlankRows().empty()) << run.screenText();
+  }
+}
+
+// With standard error in a file the picture program writes the same bytes, line or not.
+TEST(PictureRun, StandardErrorInAFileIsTheSameWithTheProgressLine) {
+  ScratchDirectory folder;
+  const std::string list = folder.file("list");
+  writeFile(list, "145 145.6 home\n145.601 145.6 warned\nx 1\n");
+  std::string shown[2][2];  // the SVG and standard error, without and with --progress
+  for (int with = 0; with < 2; ++with) {
+    const std::string svg = folder.file("sheet.svg"), err = folder.file("err");
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(errFd, 0);
+    PtyOptions options;
+    options.path = DMCAL_BINARY;
+    options.args = {"--list", list, "-f", "svg", with ? "--progress" : "--no-progress"};
+    options.env = {{"LC_ALL", "C.UTF-8"}};
+    options.stdoutFile = svg;
+    options.stderrFd = errFd;
+    PtySession run(options);
+    ::close(errFd);
+    EXPECT_EQ(run.waitExit(), ExitStatus::withCode(1));
+    EXPECT_EQ(run.rawLog(), "");
+    shown[with][0] = readFile(svg);
+    shown[with][1] = readFile(err);
+  }
+  EXPECT_NE(shown[0][0].find("<svg"), std::string::npos);
+  EXPECT_NE(shown[0][1].find(":3: RX 'x': not a number"), std::string::npos) << shown[0][1];
+  EXPECT_EQ(shown[1][0], shown[0][0]);
+  EXPECT_EQ(shown[1][1], shown[0][1]);
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ class ScriptedHandles {
 
 class NoPictures : public workbench::PictureForms {
  public:
-  bool begin(const workbench::Request&, workbench::Sink&) override { return false; }
+  bool begin(const workbench::Request&, workbench::Sink&, workbench::Progress&) override {
+    return false;
+  }
   void pair(const workbench::ChannelInput&) override {}
   void change(const workbench::ChannelInput&, const workbench::ChannelInput&) override {}
   workbench::ChannelRows& list() override { return rows_; }
