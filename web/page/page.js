@@ -391,6 +391,7 @@
   }
 
   async function saveList(name) {
+    const started = performance.now();
     setListBusy(true);
     const parts = [];
     await runList('dmcal_list', kFormats[name], () => {}, () => {}, (bytes) => parts.push(bytes));
@@ -398,6 +399,7 @@
     const ending = { csv: '.csv', json: '.json', jsonl: '.jsonl', chirp: '-chirp.csv' }[name];
     save(base + ending, name === 'json' || name === 'jsonl' ? 'application/json' : 'text/csv', parts);
     setListBusy(false);
+    document.body.dataset.savedMs = String(performance.now() - started);
   }
 
   // The sheet of the list's channels, on the paper chosen, for the browser's print (to paper or
