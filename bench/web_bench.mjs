@@ -66,6 +66,12 @@ for (let i = 0; i < 5; ++i) {
   // polls, which would add up to its interval.
   inPage.push(await page.evaluate(() => Number(document.body.dataset.listMs)));
 }
+// Saving the list as JSON lines: the whole of each row, as the command line writes it.
+const saved = [];
+for (let i = 0; i < 5; ++i) {
+  await Promise.all([page.waitForEvent('download'), page.click('#save-jsonl')]);
+  saved.push(await page.evaluate(() => Number(document.body.dataset.savedMs)));
+}
 await browser.close();
 const nativeList = [];
 for (let i = 0; i < 5; ++i) {
@@ -85,5 +91,7 @@ console.log(`one pair in the page: ${ms(pair)} (the core's answer with every for
             `, ${ms(median(typed))} from a typed field to the page drawn; native process: ` +
             `${ms(median(nativePair))} a run`);
 console.log(`100,000-line CHIRP list: page ${ms(median(inPage))}, dmcal --list -f jsonl ` +
-            `${ms(median(nativeList))} (${(median(inPage) / median(nativeList)).toFixed(1)}x)`);
+            `${ms(median(nativeList))} (${(median(inPage) / median(nativeList)).toFixed(1)}x); ` +
+            `saved as JSON lines in the page ${ms(median(saved))} ` +
+            `(${(median(saved) / median(nativeList)).toFixed(1)}x)`);
 console.log(`page: ${file.length} bytes, gzip -9 ${gzipSync(file, { level: 9 }).length} bytes`);

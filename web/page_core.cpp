@@ -137,6 +137,7 @@ std::string shapeJson(const dmcal::picture::Shape& shape) {
                         : align == dmcal::picture::Align::right ? "right"
                                                                 : "left");
     out.raw("width", number(shape.style.width));
+    out.string("cut", shape.style.cut == dmcal::picture::Cut::middle ? "middle" : "end");
   }
   return out.close();
 }
@@ -296,18 +297,24 @@ class PageRows : public dmcal::workbench::ChannelRows {
 };
 
 // The list's sheet, a page at a time: each page one JSON line, {"width", "height", "shapes",
-// "cells": [[state, x, y], ...]} (state 0 open, 1 diode), laid out as the list sheet of
-// `dmcal --list NAME -f pdf` lays out its pages.
+// "boxes": [[x, y], ...], "cells": [[state, x, y], ...]} (state 0 open, 1 diode), laid out as
+// `dmcal --list NAME -f pdf` lays out its pages. A box is a side's row of empty cells from its
+// top-left corner.
 class PageSheet : public dmcal::workbench::ChannelRows {
  public:
-  PageSheet(Batch& batch, std::string title, dmcal::workbench::Paper paper)
-      : batch_(batch), title_(std::move(title)), at_(dmcal::picture::SheetGeometry::paper(paper)) {}
+  PageSheet(Batch& batch, const std::string& name, dmcal::workbench::Paper paper)
+      : batch_(batch),
+        layout_(dmcal::picture::SheetKind::channels,
+                dmcal::picture::sheetTitle(dmcal::picture::SheetKind::channels, name)),
+        at_(dmcal::picture::SheetGeometry::paper(paper)) {}
+  void addLocations() override { layout_.addLocations(); }
   void begin() override { startPage(); }
   void write(const ChannelInput& channel, std::string_view label) override {
-    place(dmcal::picture::sheetRow(channel, text_.shownInUtf8(label), false));
+    place(dmcal::picture::channelRow(channel, text_.shownInUtf8(label), {}, false));
   }
   void writeRow(const ChannelInput& channel, const dmcal::workbench::RowExtras& extras) override {
-    place(dmcal::picture::sheetRow(channel, text_.shownInUtf8(extras.label), extras.txOff));
+    place(dmcal::picture::channelRow(channel, text_.shownInUtf8(extras.label),
+                                     text_.shownInUtf8(extras.location), extras.txOff));
   }
   void end() override { endPage(); }
 
@@ -317,16 +324,16 @@ class PageSheet : public dmcal::workbench::ChannelRows {
       endPage();
       startPage();
     }
-    dmcal::picture::addSheetRow(part_, at_, row, rowOnPage_++);
+    layout_.row(part_, at_, row, rowOnPage_++);
   }
   void startPage() {
     ++page_;
     rowOnPage_ = 0;
     part_ = {};
-    dmcal::picture::addSheetHead(part_, at_, title_);
+    layout_.head(part_, at_);
   }
   void endPage() {
-    dmcal::picture::addSheetFoot(part_, at_, page_);
+    layout_.foot(part_, at_, page_);
     std::string& text = batch_.text();
     text += "{\"width\":" + number(at_.width()) + ",\"height\":" + number(at_.height()) +
             ",\"shapes\":[";
@@ -334,19 +341,24 @@ class PageSheet : public dmcal::workbench::ChannelRows {
       if (i > 0) text += ',';
       text += shapeJson(part_.shapes[i]);
     }
+    text += "],\"boxes\":[";
+    for (std::size_t i = 0; i < part_.boxes.size(); ++i) {
+      if (i > 0) text += ',';
+      text += "[" + number(part_.boxes[i].x) + "," + number(part_.boxes[i].y) + "]";
+    }
     text += "],\"cells\":[";
     for (std::size_t i = 0; i < part_.cells.size(); ++i) {
       const auto& cell = part_.cells[i];
       if (i > 0) text += ',';
-      text += cell.state == dmcal::picture::CellState::diode ? "[1," : "[0,";
-      text += number(cell.centre.x) + "," + number(cell.centre.y) + "]";
+      text += "[" + std::to_string(static_cast<int>(cell.state)) + "," + number(cell.centre.x) +
+              "," + number(cell.centre.y) + "]";
     }
     text += "]}\n";
     batch_.addRow();
   }
 
   Batch& batch_;
-  std::string title_;
+  dmcal::picture::SheetLayout layout_;
   dmcal::picture::SheetGeometry at_;
   LocaleText text_{dmcal::TerminalCharset{}};
   dmcal::picture::SheetPart part_;
@@ -451,18 +463,25 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_list(const char* name, int format) {
 // The list's sheet on A4 (`letter` 0) or letter paper: its pages to onRows, a JSON line each.
 EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet(const char* name, int letter) {
   Batch made(page_rows);
-  PageSheet sheet(made, dmcal::picture::sheetTitle(utf8Text().shownInUtf8(name)),
+  PageSheet sheet(made, utf8Text().shownInUtf8(name),
                   letter ? dmcal::workbench::Paper::letter : dmcal::workbench::Paper::a4);
   return runPageList(name, made, sheet);
 }
 
-// The sheet's two kinds of cell, open and diode, centred on (0, 0): the page draws each once
-// and places it at every position.
-EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet_cells() {
+// What the page draws once and places at each position of the sheet: each state of a cell
+// (open, diode, fit, remove) centred on (0, 0), then a side's row of empty cells from (0, 0).
+EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet_stamps() {
+  using dmcal::picture::CellState;
+  std::vector<std::vector<dmcal::picture::Shape>> stamps;
+  for (CellState state : {CellState::open, CellState::diode, CellState::fit, CellState::remove}) {
+    dmcal::picture::addCell(stamps.emplace_back(), state, {0, 0},
+                            dmcal::picture::SheetGeometry::kCellScale);
+  }
+  const dmcal::picture::SheetGeometry channels =
+      dmcal::picture::SheetGeometry::paper(dmcal::workbench::Paper::a4);
+  dmcal::picture::addCellBoxes(stamps.emplace_back(), {0, 0}, channels.cellRow());
   std::string out = "[";
-  for (auto state : {dmcal::picture::CellState::open, dmcal::picture::CellState::diode}) {
-    std::vector<dmcal::picture::Shape> shapes;
-    dmcal::picture::addCell(shapes, state, {0, 0}, dmcal::picture::SheetGeometry::kCellScale);
+  for (const auto& shapes : stamps) {
     out += out.size() > 1 ? ",[" : "[";
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       if (i > 0) out += ',';

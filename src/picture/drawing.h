@@ -17,6 +17,9 @@ struct Colour {
 };
 
 enum class Align : unsigned char { left, centre, right };
+// Where text longer than its width loses what does not fit: its end, or its middle (a path, whose
+// file name is at the end).
+enum class Cut : unsigned char { end, middle };
 
 struct TextStyle {
   double size = 10;  // points
@@ -24,6 +27,7 @@ struct TextStyle {
   Align align = Align::left;
   // The width the text is aligned in; longer text ends in an ellipsis. 0: no limit (left only).
   double width = 0;
+  Cut cut = Cut::end;
 };
 
 // How a shape is painted: filled, or its outline stroked (dashed when `dash` is given).

@@ -1,7 +1,5 @@
 #include "picture/list_sheet.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "picture/cairo_painter.h"
@@ -10,52 +8,85 @@ namespace dmcal::picture {
 namespace {
 
 using workbench::PictureFormat;
+using G = SheetGeometry;
+
+constexpr int kBits = 15;
+constexpr double kCellLine = kBoxLine;
 
 // An SVG keeps its whole drawing in memory until it is written: a bound for it too.
 constexpr long kSvgRows = 5000;
-constexpr double kSheetCell = SheetGeometry::kCellBox;
-constexpr double kCellRow = SheetGeometry::kCellRow;
+
+// A side's fifteen empty cells from their top-left corner, as the layout has them.
+void cellBoxes(cairo_t* cr, Point corner, double height) {
+  std::vector<Shape> shapes;
+  addCellBoxes(shapes, corner, height);
+  paintShapes(cr, shapes, nullptr);
+}
 
 }  // namespace
 
-ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out)
+ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out,
+                     workbench::Progress& progress, SheetKind kind)
     : format_(request.picture),
       out_(out),
+      progress_(progress),
       dpi_(request.dpi > 0 ? request.dpi : kScreenDpi),
-      geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4))),
+      kind_(kind),
+      // The file's name is in the locale's character set, as its labels are.
+      layout_(kind, sheetTitle(kind, *request.listFile == "-"
+                                         ? std::string("standard input")
+                                         : workbench::LocaleText(environmentCharset())
+                                               .shownInUtf8(*request.listFile))),
+      geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4), kind)),
       labels_(environmentCharset()) {
-  // The file's name is in the locale's character set, as its labels are.
-  title_ = sheetTitle(*request.listFile == "-" ? std::string("standard input")
-                                               : labels_.shownInUtf8(*request.listFile));
-  imageLimit_ = format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0) : kSvgRows;
+  imageLimit_ =
+      format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0, kind) : kSvgRows;
+  if (format_ == PictureFormat::pdf) progress_.countPages();
 }
 
 ListSheet::~ListSheet() {
   for (cairo_surface_t* stamp : stamps_) cairo_surface_destroy(stamp);
+  cairo_surface_destroy(boxes_);
 }
 
 void ListSheet::makeStamps() {
   // From the corner, not the centre: cairo's SVG writer cuts a recording at the origin.
-  const cairo_rectangle_t extents{0, 0, kSheetCell, kCellRow};
-  for (CellState state : {CellState::open, CellState::diode}) {
-    cairo_surface_t*& stamp = stamps_[state == CellState::diode];
-    cairo_surface_destroy(stamp);
+  const cairo_rectangle_t extents{0, 0, G::kSheetCell, geometry_.cellRow()};
+  for (CellState state : {CellState::open, CellState::diode, CellState::fit, CellState::remove}) {
+    cairo_surface_t*& stamp = stamps_[static_cast<std::size_t>(state)];
     stamp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(stamp);
-    drawCell(cr, state, {kSheetCell / 2, kCellRow / 2}, SheetGeometry::kCellScale);
+    drawCell(cr, state, {G::kSheetCell / 2, geometry_.cellRow() / 2}, G::kCellScale);
     cairo_destroy(cr);
   }
+  const double margin = kCellLine / 2;
+  const cairo_rectangle_t row{0, 0, kBits * G::kSheetCell + kCellLine,
+                              geometry_.cellRow() + kCellLine};
+  boxes_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &row);
+  cairo_t* cr = cairo_create(boxes_);
+  cellBoxes(cr, {margin, margin}, geometry_.cellRow());
+  cairo_destroy(cr);
+}
+
+void ListSheet::boxes(double top) {
+  cairo_t* cr = canvas_->cr();
+  if (boxes_ == nullptr) return cellBoxes(cr, {G::kCellsLeft, top}, geometry_.cellRow());
+  const Point corner{G::kCellsLeft - kCellLine / 2, top - kCellLine / 2};
+  cairo_set_source_surface(cr, boxes_, corner.x, corner.y);
+  cairo_rectangle(cr, corner.x, corner.y, kBits * G::kSheetCell + kCellLine,
+                  geometry_.cellRow() + kCellLine);
+  cairo_fill(cr);
 }
 
 void ListSheet::stamp(CellState state, Point centre) {
   cairo_t* cr = canvas_->cr();
   if (stamps_[0] == nullptr) {
-    drawCell(cr, state, centre, SheetGeometry::kCellScale);
+    drawCell(cr, state, centre, G::kCellScale);
     return;
   }
-  const Point corner{centre.x - kSheetCell / 2, centre.y - kCellRow / 2};
-  cairo_set_source_surface(cr, stamps_[state == CellState::diode], corner.x, corner.y);
-  cairo_rectangle(cr, corner.x, corner.y, kSheetCell, kCellRow);
+  const Point corner{centre.x - G::kSheetCell / 2, centre.y - geometry_.cellRow() / 2};
+  cairo_set_source_surface(cr, stamps_[static_cast<std::size_t>(state)], corner.x, corner.y);
+  cairo_rectangle(cr, corner.x, corner.y, G::kSheetCell, geometry_.cellRow());
   cairo_fill(cr);
 }
 
@@ -68,13 +99,14 @@ void ListSheet::begin() {
 }
 
 void ListSheet::write(const workbench::ChannelInput& channel, std::string_view label) {
-  place(sheetRow(channel, labels_.shownInUtf8(label), false));
+  place(channelRow(channel, labels_.shownInUtf8(label), {}, false));
 }
 
 void ListSheet::writeRow(const workbench::ChannelInput& channel,
                          const workbench::RowExtras& extras) {
-  place(sheetRow(channel, (extras.utf8 ? utf8Labels_ : labels_).shownInUtf8(extras.label),
-                 extras.txOff));
+  workbench::LocaleText& text = extras.utf8 ? utf8Labels_ : labels_;
+  place(channelRow(channel, text.shownInUtf8(extras.label), text.shownInUtf8(extras.location),
+                   extras.txOff));
 }
 
 void ListSheet::place(SheetRow row) {
@@ -98,9 +130,10 @@ void ListSheet::end() {
   if (format_ == PictureFormat::pdf) {
     endPage();
   } else if (overflow_) {
-    failure_ = "a list's " + std::string(format_ == PictureFormat::png ? "PNG" : "SVG") +
+    failure_ = std::string("a list's ") + (format_ == PictureFormat::png ? "PNG" : "SVG") +
                " holds at most " + std::to_string(imageLimit_) +
-               " channels at this size; -f pdf takes any number";
+               (kind_ == SheetKind::plan ? " radios" : " channels") +
+               " at this size; -f pdf takes any number";
     return;
   } else {
     drawImage();
@@ -115,13 +148,15 @@ void ListSheet::finish() {
   canvas_.reset();
 }
 
+// ---- Pages ----------------------------------------------------------------------------------
+
 void ListSheet::paint(const SheetPart& part) {
-  cairo_t* cr = canvas_->cr();
-  paintShapes(cr, part.shapes, pen_.get());
+  paintShapes(canvas_->cr(), part.shapes, pen_.get());
+  for (const Point& corner : part.boxes) boxes(corner.y);
   for (const SheetCell& cell : part.cells) stamp(cell.state, cell.centre);
 }
 
-// The page's white, then the title, the column heads and the position numbers.
+// The page's white, the title and the column heads.
 void ListSheet::startPage() {
   ++page_;
   rowOnPage_ = 0;
@@ -129,29 +164,42 @@ void ListSheet::startPage() {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   SheetPart head;
-  addSheetHead(head, geometry_, title_);
+  layout_.head(head, geometry_);
   paint(head);
 }
 
-// The legend, and the page number of a PDF's page.
+// The legend and, on a PDF's page, its number.
 void ListSheet::endPage() {
+  const bool printed = format_ == PictureFormat::pdf;
   SheetPart foot;
-  addSheetFoot(foot, geometry_, format_ == PictureFormat::pdf ? page_ : 0);
+  layout_.foot(foot, geometry_, printed ? page_ : 0);
   paint(foot);
+  if (printed) progress_.pageWritten();
 }
 
 void ListSheet::drawRow(const SheetRow& row, long index) {
   SheetPart part;
-  addSheetRow(part, geometry_, row, index);
+  layout_.row(part, geometry_, row, index);
   paint(part);
 }
 
+// Every row on one image, the column heads repeated a page's rows apart.
 void ListSheet::drawImage() {
-  geometry_ = SheetGeometry::image(static_cast<long>(rows_.size()));
+  geometry_ = SheetGeometry::image(static_cast<long>(rows_.size()), kind_);
   canvas_ = std::make_unique<Canvas>(format_, out_, geometry_.width(), geometry_.height(), dpi_);
   pen_ = std::make_unique<TextPen>(canvas_->cr());
   startPage();
-  for (std::size_t i = 0; i < rows_.size(); ++i) drawRow(rows_[i], static_cast<long>(i));
+  // The whole image is drawn after the last row is read: the line is kept up meanwhile.
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const auto index = static_cast<long>(i);
+    if (index > 0 && index % geometry_.rowsPerBand() == 0) {
+      SheetPart heads;
+      layout_.heads(heads, geometry_, geometry_.headsTop(index));
+      paint(heads);
+    }
+    drawRow(rows_[i], index);
+    progress_.look();
+  }
   rows_.clear();
   endPage();
 }

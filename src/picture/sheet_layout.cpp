@@ -1,159 +1,198 @@
 #include "picture/sheet_layout.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "picture/board_content.h"
+#include "picture/isolated_text.h"
 #include "workbench/channel_text.h"
 
 namespace dmcal::picture {
 namespace {
 
-// Page sizes in points.
-constexpr double kA4Width = 595.276, kA4Height = 841.89;
-constexpr double kLetterWidth = 612, kLetterHeight = 792;
+using G = SheetGeometry;
 
-// Across: margin, label (after a warning sign), RX MHz, TX MHz, the side ("RX", "TX"), the cells.
-constexpr double kMargin = 36;
-constexpr double kLabelLeft = kMargin, kLabelWidth = 96, kSignWidth = 11;
-constexpr double kRxLeft = kLabelLeft + kLabelWidth, kNumberWidth = 50;
-constexpr double kTxLeft = kRxLeft + kNumberWidth;
-constexpr double kSideLeft = kTxLeft + kNumberWidth, kSideWidth = 14;
-constexpr double kCellsLeft = kSideLeft + kSideWidth;
-constexpr double kSheetCell = SheetGeometry::kCellBox;
-constexpr double kCellRow = SheetGeometry::kCellRow;
-// Down: the header above the first row, the legend and page number below the last.
-constexpr double kFirstRow = 72;
-constexpr double kBelowRows = 64;
+// Across, left of the cells: a warning sign, a channel's location, label, RX MHz and TX MHz; a
+// radio's label above its sides' texts.
+constexpr double kSignWidth = 11;
+constexpr double kTextLeft = G::kMargin + kSignWidth;
+constexpr double kLocationWidth = 26;
+constexpr double kRxLeft = 150, kTxLeft = 200, kNumberWidth = 50;
+constexpr double kGap = 3;  // between a text and the column after it
 constexpr int kBits = 15;
 
-// cairo's largest image, in pixels either way, and the most pixels a list's image may take
-// (128 MiB in memory).
-constexpr double kLargestSide = 32767;
-constexpr double kLargestImage = 1 << 25;
-
-const TextStyle kTitle{11, true};
+const TextStyle kTitle{11, true, Align::left, 0, Cut::middle};
 const TextStyle kHead{7, true};
 const TextStyle kText{8.5};
+const TextStyle kNote{7};
 const TextStyle kSide{6.5, true};
 
 constexpr Colour kBlack{0, 0, 0};
 
-void text(SheetPart& part, std::string words, Point topLeft, TextStyle style) {
+struct SheetLegend {
+  CellState state;
+  const char* text;
+};
+
+constexpr SheetLegend kChannelLegend[] = {{CellState::diode, "fit a diode (bit 0)"},
+                                          {CellState::open, "leave open (bit 1)"}};
+constexpr SheetLegend kPlanLegend[] = {{CellState::fit, "fit a diode"},
+                                       {CellState::remove, "remove the diode"},
+                                       {CellState::diode, "keep the diode"},
+                                       {CellState::open, "keep open"}};
+constexpr double kLegendColumn = 130;
+
+void text(SheetPart& part, std::string words, double left, double top, TextStyle style) {
   Shape& shape = part.shapes.emplace_back();
   shape.kind = ShapeKind::text;
   shape.paint = {kBlack, true, 1, {}};
-  shape.points = {topLeft};
+  shape.points = {{left, top}};
   shape.text = std::move(words);
   shape.style = style;
 }
 
-void rectangle(SheetPart& part, Point topLeft, Point size, Paint paint) {
-  part.shapes.push_back({ShapeKind::rectangle, std::move(paint), {topLeft, size}, 0, {}, {}});
+void rectangle(std::vector<Shape>& shapes, Point topLeft, Point size, Paint paint) {
+  shapes.push_back({ShapeKind::rectangle, std::move(paint), {topLeft, size}, 0, {}, {}});
 }
 
 }  // namespace
 
-SheetGeometry SheetGeometry::paper(workbench::Paper paper) {
-  return paper == workbench::Paper::letter ? SheetGeometry(kLetterWidth, kLetterHeight)
-                                           : SheetGeometry(kA4Width, kA4Height);
-}
-
-SheetGeometry SheetGeometry::image(long rows) {
-  return {kA4Width, kFirstRow + static_cast<double>(rows) * kRowPitch + kBelowRows};
-}
-
-long SheetGeometry::imageRows(double scale) {
-  const double widthPixels = std::ceil(kA4Width * scale);
-  const double heightPixels = std::min(kLargestSide, std::floor(kLargestImage / widthPixels));
-  const double rows = (heightPixels / scale - kFirstRow - kBelowRows) / kRowPitch;
-  return rows > 0 ? static_cast<long>(rows) : 0;
-}
-
-long SheetGeometry::rowsPerPage() const {
-  return static_cast<long>((height_ - kFirstRow - kBelowRows) / kRowPitch);
-}
-
-double SheetGeometry::rowTop(long row) const {
-  return kFirstRow + static_cast<double>(row) * kRowPitch;
-}
-
-double SheetGeometry::cellLeft(int bit) const {
-  return kCellsLeft + (kBits - bit) * kSheetCell;
-}
-
-Point SheetGeometry::cellCentre(long row, int side, int bit) const {
-  const double gap = (kRowPitch - 2 * kCellRow) / 2;  // above RX, and between RX and TX
-  return {cellLeft(bit) + kSheetCell / 2,
-          rowTop(row) + gap + side * (kCellRow + gap) + kCellRow / 2};
-}
-
-SheetRow sheetRow(const workbench::ChannelInput& channel, std::string label, bool txOff) {
+SheetRow channelRow(const workbench::ChannelInput& channel, std::string label, std::string location,
+                    bool txOff) {
   const DiodeResult& result = channel.result;
-  return {std::move(label),
-          workbench::screenNumber(result.rx.heading),
-          txOff ? "off" : workbench::screenNumber(result.tx.heading),
-          result.rx.pattern,
-          result.tx.pattern,
-          !channel.warnings.empty(),
-          txOff};
+  SheetRow row;
+  row.label = std::move(label);
+  row.location = std::move(location);
+  row.texts = {workbench::screenNumber(result.rx.heading),
+               txOff ? std::string("off") : workbench::screenNumber(result.tx.heading)};
+  row.cells = {patternCells(result.rx.pattern), patternCells(result.tx.pattern)};
+  row.warned = !channel.warnings.empty();
+  row.txOff = txOff;
+  return row;
 }
 
-std::string sheetTitle(const std::string& name) {
-  return "Diode positions of the channels in " + name;
+std::string sheetTitle(SheetKind kind, const std::string& list) {
+  return (kind == SheetKind::plan ? "Work on the radios in "
+                                  : "Diode positions of the channels in ") +
+         isolatedText(list);
 }
 
-void addSheetHead(SheetPart& part, const SheetGeometry& at, const std::string& title) {
-  text(part, title, {kMargin, kMargin - 6},
-       {kTitle.size, true, Align::left, at.width() - 2 * kMargin});
-  const double heads = kFirstRow - 14;
-  text(part, "label", {kLabelLeft + kSignWidth, heads}, kHead);
-  text(part, "RX MHz", {kRxLeft, heads}, kHead);
-  text(part, "TX MHz", {kTxLeft, heads}, kHead);
+void addCellBoxes(std::vector<Shape>& shapes, Point corner, double height) {
+  rectangle(shapes, corner, {kBits * G::kSheetCell, height}, {{0.96, 0.96, 0.93}, true, 1, {}});
+  for (int cell = 0; cell < kBits; ++cell) {
+    rectangle(shapes, {corner.x + cell * G::kSheetCell, corner.y}, {G::kSheetCell, height},
+              {{0.6, 0.6, 0.6}, false, kBoxLine, {}});
+  }
+}
+
+void SheetLayout::head(SheetPart& part, const SheetGeometry& at) const {
+  TextStyle title = kTitle;
+  title.width = at.width() - 2 * G::kMargin;
+  text(part, title_, G::kMargin, G::kMargin - 6, title);
+  heads(part, at, at.headsTop(0));
+}
+
+// The names of the columns and the bit number above each column of cells.
+void SheetLayout::heads(SheetPart& part, const SheetGeometry& at, double top) const {
+  if (kind_ == SheetKind::plan) {
+    text(part, "radio; RX and TX from the old to the new MHz", kTextLeft, top,
+         {kHead.size, true, Align::left, G::kSideLeft - kTextLeft - kGap});
+  } else {
+    double left = kTextLeft;
+    if (locations_) {
+      text(part, "loc", left, top, kHead);
+      left += kLocationWidth;
+    }
+    text(part, "label", left, top, kHead);
+    text(part, "RX MHz", kRxLeft, top, kHead);
+    text(part, "TX MHz", kTxLeft, top, kHead);
+  }
   for (int bit = kBits; bit >= 1; --bit) {
-    text(part, std::to_string(bit), {at.cellLeft(bit), heads},
-         {kHead.size, true, Align::centre, kSheetCell});
+    text(part, std::to_string(bit), at.cellLeft(bit), top,
+         {kHead.size, true, Align::centre, G::kSheetCell});
   }
 }
 
-void addSheetFoot(SheetPart& part, const SheetGeometry& at, long page) {
-  const double top = at.height() - kBelowRows + 14;
-  addCell(part.shapes, CellState::diode, {kMargin + 8, top + 5}, 0.6);
-  text(part, "fit a diode (bit 0)", {kMargin + 22, top}, kText);
-  addCell(part.shapes, CellState::open, {kMargin + 138, top + 5}, 0.6);
-  text(part, "leave open (bit 1)", {kMargin + 152, top}, kText);
-  addWarningSign(part.shapes, {kMargin + 254, top}, 0.8);
-  text(part, "warned: off the 5 kHz raster or beyond the 15 bits", {kMargin + 268, top}, kText);
+// The legend (the states, then the warning sign) and the page number.
+void SheetLayout::foot(SheetPart& part, const SheetGeometry& at, long page) const {
+  const double top = at.belowRows() + 12;
+  const bool plan = kind_ == SheetKind::plan;
+  const SheetLegend* entries = plan ? kPlanLegend : kChannelLegend;
+  const std::size_t count = plan ? std::size(kPlanLegend) : std::size(kChannelLegend);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double left = G::kMargin + static_cast<double>(i) * kLegendColumn;
+    addCell(part.shapes, entries[i].state, {left + 8, top + 5}, 0.6);
+    text(part, entries[i].text, left + 22, top, kText);
+  }
+  const double second = top + 16;
+  addWarningSign(part.shapes, {G::kMargin + 2, second}, 0.8);
+  text(part,
+       plan ? "warned: off the 5 kHz raster or beyond the 15 bits"
+            : "warned: off the 5 kHz raster, beyond the 15 bits, or Duplex off (no TX)",
+       G::kMargin + 22, second, kText);
   if (page > 0) {
-    text(part, "page " + std::to_string(page), {kMargin, top + 16},
-         {kText.size, false, Align::right, at.width() - 2 * kMargin});
+    text(part, "page " + std::to_string(page), G::kMargin, second,
+         {kText.size, false, Align::right, at.width() - 2 * G::kMargin});
   }
 }
 
-void addSheetRow(SheetPart& part, const SheetGeometry& at, const SheetRow& row, long index) {
+void SheetLayout::row(SheetPart& part, const SheetGeometry& at, const SheetRow& row,
+                      long index) const {
   const double top = at.rowTop(index);
   if (index % 2 == 1) {  // every other row shaded, to follow a row across
-    rectangle(part, {kMargin, top}, {at.cellLeft(0) - kMargin, SheetGeometry::kRowPitch},
+    rectangle(part.shapes, {G::kMargin, top}, {G::kCellsRight - G::kMargin, at.rowPitch()},
               {{0.95, 0.95, 0.95}, true, 1, {}});
   }
-  if (row.warned) addWarningSign(part.shapes, {kLabelLeft, top + 9}, 0.7);
-  const double line = top + (SheetGeometry::kRowPitch - 11) / 2;
-  text(part, row.label, {kLabelLeft + kSignWidth, line},
-       {kText.size, false, Align::left, kLabelWidth - kSignWidth - 3});
-  text(part, row.rx, {kRxLeft, line}, {kText.size, false, Align::left, kNumberWidth - 3});
-  text(part, row.tx, {kTxLeft, line}, {kText.size, false, Align::left, kNumberWidth - 3});
-  const std::array<CellState, 15> sides[2] = {patternCells(row.rxPattern),
-                                              patternCells(row.txPattern)};
+  if (kind_ == SheetKind::plan) {
+    radio(part, at, row, index);
+  } else {
+    channel(part, at, row, top);
+  }
+  sides(part, at, row, index);
+}
+
+// One line: location, label, RX MHz, TX MHz, each in its column.
+void SheetLayout::channel(SheetPart& part, const SheetGeometry& at, const SheetRow& row,
+                          double top) const {
+  if (row.warned) addWarningSign(part.shapes, {G::kMargin, top + 9}, 0.7);
+  const double line = top + (at.rowPitch() - 11) / 2;
+  double left = kTextLeft;
+  if (locations_) {
+    text(part, isolatedText(row.location), left, line,
+         {kText.size, false, Align::left, kLocationWidth - kGap});
+    left += kLocationWidth;
+  }
+  text(part, isolatedText(row.label), left, line,
+       {kText.size, false, Align::left, kRxLeft - left - kGap});
+  text(part, row.texts[0], kRxLeft, line, {kText.size, false, Align::left, kNumberWidth - kGap});
+  text(part, row.texts[1], kTxLeft, line, {kText.size, false, Align::left, kNumberWidth - kGap});
+}
+
+// The label's line, then beside each side's cells its change and its count of work.
+void SheetLayout::radio(SheetPart& part, const SheetGeometry& at, const SheetRow& row,
+                        long index) const {
+  const double top = at.rowTop(index);
+  if (row.warned) addWarningSign(part.shapes, {G::kMargin, top + 1}, 0.7);
+  text(part, isolatedText(row.label), kTextLeft, top,
+       {kText.size, true, Align::left, G::kCellsRight - kTextLeft});
+  for (int side = 0; side < 2; ++side) {
+    const double middle = at.cellCentre(index, side, kBits).y;
+    const double width = G::kSideLeft - kTextLeft - kGap;
+    text(part, row.texts[side], kTextLeft, middle - 10, {kText.size, false, Align::left, width});
+    text(part, row.notes[side], kTextLeft, middle + 1, {kNote.size, false, Align::left, width});
+  }
+}
+
+// For each side: its name, its row of cells, each position's state.
+void SheetLayout::sides(SheetPart& part, const SheetGeometry& at, const SheetRow& row,
+                        long index) const {
   for (int side = 0; side < 2; ++side) {
     const Point first = at.cellCentre(index, side, kBits);
-    text(part, side == 0 ? "RX" : "TX", {kSideLeft, first.y - 4.5}, kSide);
-    rectangle(part, {at.cellLeft(kBits), first.y - kCellRow / 2}, {kBits * kSheetCell, kCellRow},
-              {{0.7, 0.7, 0.7}, false, 0.4, {}});
+    text(part, side == 0 ? "RX" : "TX", G::kSideLeft, first.y - 4.5, kSide);
+    part.boxes.push_back({G::kCellsLeft, first.y - at.cellRow() / 2});
     if (side == 1 && row.txOff) continue;  // nothing to fit for a channel that never sends
     for (int bit = kBits; bit >= 1; --bit) {
-      part.cells.push_back({sides[side][bit - 1], at.cellCentre(index, side, bit)});
+      part.cells.push_back({row.cells[side][bit - 1], at.cellCentre(index, side, bit)});
     }
   }
 }

@@ -1,80 +1,81 @@
-// A list's sheet laid out as shapes and texts, without a painter: the page's header (title,
-// column heads, the position numbers), one channel a row (label after a warning sign, RX and TX
-// in MHz, the RX and the TX row of diode positions), and the page's foot (legend, page number).
-// The list sheet paints it with cairo (PDF, SVG, PNG); the browser page paints it as SVG for the
-// browser's print.
+// A list's sheet laid out as shapes and texts, without a painter: the page's title and column
+// heads with the bit numbers, one row a channel (or, for a change list, one block a radio), and
+// the page's legend and number. The list sheet paints it with cairo (PDF, SVG, PNG); the browser
+// page paints it as SVG for the browser's print.
 #pragma once
 
-#include <cstdint>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "picture/cell_shapes.h"
 #include "picture/drawing.h"
+#include "picture/sheet_geometry.h"
 #include "workbench/frequency.h"
-#include "workbench/options.h"
 
 namespace dmcal::picture {
 
-// Where the rows stand on a page (or on the one image), in points.
-class SheetGeometry {
- public:
-  static constexpr double kCellScale = 0.5;  // the board's cells, half size
-  static constexpr double kRowPitch = 28;    // one channel: its RX and TX rows of cells
-  static constexpr double kCellBox = kCellWidth * kCellScale;  // a cell's width
-  static constexpr double kCellRow = 12;  // the height of one side's row of cells
-
-  SheetGeometry(double width, double height) : width_(width), height_(height) {}
-  static SheetGeometry paper(workbench::Paper paper);
-  // An image as wide as an A4 page, as tall as `rows` rows need.
-  static SheetGeometry image(long rows);
-  // The most rows an image of `rows` rows can hold at `scale` pixels a point.
-  static long imageRows(double scale);
-
-  double width() const { return width_; }
-  double height() const { return height_; }
-  long rowsPerPage() const;
-  double rowTop(long row) const;  // `row` counts from 0 on its page
-  Point cellCentre(long row, int side, int bit) const;
-  double cellLeft(int bit) const;
-
- private:
-  double width_;
-  double height_;
-};
-
-// What a row shows of a channel.
+// What one row shows, its texts in UTF-8.
 struct SheetRow {
-  std::string label;  // UTF-8
-  std::string rx, tx;
-  std::uint16_t rxPattern = 0, txPattern = 0;
+  std::string label;
+  std::string location;              // a CHIRP file's Location, or empty
+  std::array<std::string, 2> texts;  // RX, TX: the MHz, or a change's "145 → 145.5 MHz"
+  std::array<std::string, 2> notes;  // RX, TX: a change's work, counted
+  std::array<std::array<CellState, 15>, 2> cells{};  // RX, TX; bit 1 first
   bool warned = false;
-  bool txOff = false;  // a channel that never sends: "off" and no TX cells
+  bool txOff = false;  // no TX cells: the channel does not transmit
 };
 
-SheetRow sheetRow(const workbench::ChannelInput& channel, std::string label, bool txOff);
+// A channel's row: its MHz and cells; "off" and no TX cells for one that does not transmit.
+SheetRow channelRow(const workbench::ChannelInput& channel, std::string label, std::string location,
+                    bool txOff);
 
-// The title over a list's pages; `name` as shown (UTF-8).
-std::string sheetTitle(const std::string& name);
+// The title over a list's pages; `list` is the list's name as shown (UTF-8).
+std::string sheetTitle(SheetKind kind, const std::string& list);
 
-// A diode position on the sheet: its state and centre, at SheetGeometry::kCellScale. A painter
-// may draw each state once and place it at every position (a PDF then holds each once).
+// A diode position: its state and centre, at SheetGeometry::kCellScale.
 struct SheetCell {
   CellState state;
   Point centre;
 };
 
-// A part of a page: its shapes, then its cells on top of them.
+// A part of a page: its shapes, then on top of them each side's row of empty cells (its top-left
+// corner) and the cells. A painter may draw a row of empty cells and each state of a cell once,
+// and place them where they stand (a PDF then holds each once).
 struct SheetPart {
   std::vector<Shape> shapes;
+  std::vector<Point> boxes;
   std::vector<SheetCell> cells;
 };
 
-// The white of the page is the painter's; the header goes on it first.
-void addSheetHead(SheetPart& part, const SheetGeometry& at, const std::string& title);
-// Row `index` of its page (from 0).
-void addSheetRow(SheetPart& part, const SheetGeometry& at, const SheetRow& row, long index);
-// The legend, and the page's number when `page` is above 0 (a printed page; an image has none).
-void addSheetFoot(SheetPart& part, const SheetGeometry& at, long page);
+// A side's fifteen empty cells from their top-left corner, `height` tall: the board under them,
+// the lines between them. They reach half a line (kBoxLine / 2) beyond that box on every side.
+inline constexpr double kBoxLine = 0.5;
+void addCellBoxes(std::vector<Shape>& shapes, Point corner, double height);
+
+class SheetLayout {
+ public:
+  SheetLayout(SheetKind kind, std::string title) : kind_(kind), title_(std::move(title)) {}
+  // A column of the rows' locations (a CHIRP file's), before the first row.
+  void addLocations() { locations_ = true; }
+
+  // The title and the column heads (the white of the page is the painter's).
+  void head(SheetPart& part, const SheetGeometry& at) const;
+  // The column heads again, at `top` (an image's next band of rows).
+  void heads(SheetPart& part, const SheetGeometry& at, double top) const;
+  // Row `index` of its page (from 0).
+  void row(SheetPart& part, const SheetGeometry& at, const SheetRow& row, long index) const;
+  // The legend, and the page's number when `page` is above 0 (an image has none).
+  void foot(SheetPart& part, const SheetGeometry& at, long page) const;
+
+ private:
+  void channel(SheetPart& part, const SheetGeometry& at, const SheetRow& row, double top) const;
+  void radio(SheetPart& part, const SheetGeometry& at, const SheetRow& row, long index) const;
+  void sides(SheetPart& part, const SheetGeometry& at, const SheetRow& row, long index) const;
+
+  SheetKind kind_;
+  std::string title_;
+  bool locations_ = false;
+};
 
 }  // namespace dmcal::picture

@@ -1,4 +1,6 @@
 // Text on a drawing, laid out by Pango so that any script finds a font (fontconfig's fallback).
+// Every text runs left to right as a whole and is aligned as asked, whatever script it starts
+// with; a text of its own direction inside it is set off by isolatedText().
 // Text is always set as plain text, never as Pango markup: a label holding "<", "&" or any byte
 // cannot change the drawing.
 #pragma once

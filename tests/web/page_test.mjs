@@ -254,57 +254,69 @@ test('hostile names are shown as text and run no script', async () => {
   assert.equal(await page.evaluate(() => window.__injected), undefined);
 });
 
-// The text of each page of a PDF, as poppler reads it.
+// The text of each page of a PDF, as poppler reads it, without the marks that set a label's
+// writing direction apart (which are not drawn, and which each PDF writer keeps or drops).
 async function pdfPages(path) {
   const { stdout } = await run('pdftotext', [path, '-']);
-  return stdout.split('\f').slice(0, -1).map((text) => text.split('\n').filter((line) => line));
+  return stdout.replace(/[\u2066-\u2069]/g, '').split('\f').slice(0, -1)
+    .map((text) => text.split('\n').filter((line) => line));
+}
+
+// The list's sheet printed by the page (chromium's print to PDF) beside `dmcal --list NAME -f pdf`:
+// their pages' texts.
+async function printedSheets(name, paper) {
+  await page.selectOption('#sheet-paper', paper);
+  await page.evaluate(() => { delete document.body.dataset.sheetPages; });
+  await page.click('#print-sheet');
+  await page.waitForFunction(() => document.body.dataset.sheetPages !== undefined);
+  const printed = join(scratch, `page-${paper}.pdf`);
+  writeFileSync(printed, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  const made = join(scratch, `native-${paper}.pdf`);
+  await native(['--list', name, '-f', 'pdf', `--paper=${paper}`, '-o', made], scratch);
+  const { stdout: sizes } = await run('pdfinfo', [printed]);
+  assert.match(sizes, paper === 'a4' ? /\(A4\)/ : /\(letter\)/);
+  return [await pdfPages(printed), await pdfPages(made)];
 }
 
 test('the printed sheet has the pages and labels of dmcal --list -f pdf', {
   skip: process.env.DMCAL_PICTURES !== 'ON' && 'the native build has no pictures',
 }, async () => {
+  // The browser's print dialog is left out: the test prints the page itself.
+  await page.evaluate(() => { window.print = () => { window.printed = (window.printed ?? 0) + 1; }; });
   // Three pages and a bit on either paper: warned rows, markup and a label too long for its
-  // column, which both end in an ellipsis.
+  // column, which ends in an ellipsis; then a CHIRP file, with its locations and hostile names.
   const long = 'A label much too long for the column it is printed in';
   const rows = Array.from({ length: 75 }, (_, i) => `${(145 + i * 0.005).toFixed(3)} 145.6 ch${i}`);
   rows.push('145.001 145.6 off the raster', '433.5 434.5 <b>bold</b>', `146 146.6 ${long}`);
-  const list = writeList('sheet.txt', rows.join('\n') + '\n');
-  await openFile(list);
-  await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
-  // The browser's print dialog is left out: the test prints the page itself.
-  await page.evaluate(() => { window.print = () => { window.printed = (window.printed ?? 0) + 1; }; });
-  for (const paper of ['a4', 'letter']) {
-    await page.selectOption('#sheet-paper', paper);
-    await page.evaluate(() => { delete document.body.dataset.sheetPages; });
-    await page.click('#print-sheet');
-    await page.waitForFunction(() => document.body.dataset.sheetPages !== undefined);
-    const printed = join(scratch, `page-${paper}.pdf`);
-    writeFileSync(printed, await page.pdf({ preferCSSPageSize: true, printBackground: true }));
-    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
-    const made = join(scratch, `native-${paper}.pdf`);
-    await native(['--list', 'sheet.txt', '-f', 'pdf', `--paper=${paper}`, '-o', made], scratch);
-
-    const [pages, expected] = [await pdfPages(printed), await pdfPages(made)];
-    assert.equal(pages.length, expected.length, paper);
-    assert.ok(pages.length > 1, paper);
-    const { stdout: sizes } = await run('pdfinfo', [printed]);
-    assert.match(sizes, paper === 'a4' ? /\(A4\)/ : /\(letter\)/);
-    pages.forEach((lines, i) => {
-      // An ellipsis cuts where the font's measures say, and the text of the native PDF keeps
-      // the whole label: the page's line matches where it has the start and the end of it.
-      const cut = lines.map((line, j) => {
-        const [start, end] = line.split('\u2026');
-        const whole = expected[i][j] ?? '';
-        return end !== undefined && whole.length > line.length && whole.startsWith(start) &&
-          whole.endsWith(end) ? whole : line;
+  const lists = [['sheet.txt', rows.join('\n') + '\n', ['a4', 'letter']],
+                 ['memories.csv', chirpFile, ['a4']]];
+  for (const [name, text, papers] of lists) {
+    await openFile(writeList(name, text));
+    await page.waitForFunction(() => document.body.dataset.listDone !== undefined);
+    for (const paper of papers) {
+      const [pages, expected] = await printedSheets(name, paper);
+      assert.equal(pages.length, expected.length, `${name} on ${paper}`);
+      pages.forEach((lines, i) => {
+        // An ellipsis cuts where the font's measures say, and the text of the native PDF keeps
+        // a cut label whole: each ellipsis of the page stands for what the native text has
+        // there. A page's lines are compared as one text, as a reader may group them otherwise.
+        const pattern = lines.join(' ').split('\u2026')
+          .map((part) => part.replace(/[\\^$.*+?()[\]{}|]/g, '\\$&')).join('[^]*?');
+        if (!new RegExp('^' + pattern + '$').test(expected[i].join(' '))) {
+          assert.deepEqual(lines, expected[i], `${name} on ${paper}, page ${i + 1}`);
+        }
       });
-      assert.deepEqual(cut, expected[i], `${paper}, page ${i + 1}`);
-    });
-    const last = pages.at(-1);
-    assert.ok(last.some((line) => line.includes('\u2026') && long.startsWith(line.split('\u2026')[0])));
-    assert.ok(last.includes('<b>bold</b>'));
+      if (name === 'sheet.txt') {
+        const last = pages.at(-1);
+        assert.ok(pages.length > 1);
+        assert.ok(last.some((line) => line.includes('\u2026') &&
+                                      long.startsWith(line.split('\u2026')[0])));
+        assert.ok(last.includes('<b>bold</b>'));
+      }
+    }
   }
-  assert.equal(await page.evaluate(() => window.printed), 2);
+  assert.equal(await page.evaluate(() => window.printed), 3);
   assert.equal(await page.$$eval('#sheet > *', (found) => found.length), 0);
 });
 

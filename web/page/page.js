@@ -100,19 +100,25 @@
     return made;
   }
 
-  // A text longer than its width ends in an ellipsis, as the pictures' texts do.
+  // A text longer than its width loses its end, or its middle, to an ellipsis, as the pictures'
+  // texts do.
   const measure = document.createElement('canvas').getContext('2d');
   function fitted(shape) {
     if (!(shape.width > 0)) return shape.text;
-    measure.font = (shape.bold ? 'bold ' : '') + shape.size + 'px "DejaVu Sans", sans-serif';
-    if (measure.measureText(shape.text).width <= shape.width) return shape.text;
+    // Measured large and scaled down: a small size's advances are rounded to the screen's pixels,
+    // a printed text's are not.
+    measure.font = (shape.bold ? 'bold ' : '') + '100px "DejaVu Sans", sans-serif';
+    const width = (text) => measure.measureText(text).width * shape.size / 100;
+    if (width(shape.text) <= shape.width) return shape.text;
     const characters = [...shape.text];
+    const cut = (kept) => {
+      const head = shape.cut === 'middle' ? Math.ceil(kept / 2) : kept;
+      return characters.slice(0, head).join('') + '\u2026' +
+        characters.slice(characters.length - (kept - head)).join('');
+    };
     let kept = characters.length;
-    while (kept > 0 && measure.measureText(characters.slice(0, kept).join('') + '\u2026').width >
-           shape.width) {
-      kept -= 1;
-    }
-    return characters.slice(0, kept).join('') + '\u2026';
+    while (kept > 0 && width(cut(kept)) > shape.width) kept -= 1;
+    return cut(kept);
   }
 
   // The layout gives a text's top-left corner; SVG places a baseline (DejaVu Sans ascends 0.93 em).
@@ -150,16 +156,16 @@
 
   // ---- The list's sheet, painted from the core's layout of its pages --------------------------
 
-  // The two kinds of cell (open, diode), drawn once and placed at each position.
-  function sheetCells() {
+  // Each state of a cell and a side's row of empty cells, drawn once and placed where they stand.
+  function sheetStamps() {
     const svg = document.createElementNS(svgNs, 'svg');
     svg.setAttribute('width', '0');
     svg.setAttribute('height', '0');
     svg.setAttribute('class', 'sheet-cells');  // out of the pages' flow
     const defs = document.createElementNS(svgNs, 'defs');
-    call('dmcal_sheet_cells').forEach((shapes, state) => {
+    call('dmcal_sheet_stamps').forEach((shapes, i) => {
       const g = document.createElementNS(svgNs, 'g');
-      g.id = 'sheet-cell-' + state;
+      g.id = i < 4 ? 'sheet-cell-' + i : 'sheet-boxes';
       for (const shape of shapes) g.append(paintShape(shape));
       defs.append(g);
     });
@@ -175,6 +181,13 @@
     svg.setAttribute('height', layout.height + 'pt');
     svg.setAttribute('font-family', 'DejaVu Sans, sans-serif');
     for (const shape of layout.shapes) svg.append(paintShape(shape));
+    for (const [x, y] of layout.boxes) {
+      const use = document.createElementNS(svgNs, 'use');
+      use.setAttribute('href', '#sheet-boxes');
+      use.setAttribute('x', x);
+      use.setAttribute('y', y);
+      svg.append(use);
+    }
     for (const [state, x, y] of layout.cells) {
       const use = document.createElementNS(svgNs, 'use');
       use.setAttribute('href', '#sheet-cell-' + state);
@@ -365,6 +378,7 @@
   }
 
   async function saveList(name) {
+    const started = performance.now();
     setListBusy(true);
     const parts = [];
     await runList('dmcal_list', kFormats[name], () => {}, () => {}, (bytes) => parts.push(bytes));
@@ -372,6 +386,7 @@
     const ending = { csv: '.csv', json: '.json', jsonl: '.jsonl', chirp: '-chirp.csv' }[name];
     save(base + ending, name === 'json' || name === 'jsonl' ? 'application/json' : 'text/csv', parts);
     setListBusy(false);
+    document.body.dataset.savedMs = String(performance.now() - started);
   }
 
   // The sheet of the list's channels, on the paper chosen, for the browser's print (to paper or
@@ -381,7 +396,7 @@
     const paper = byId('sheet-paper').value;
     const sheet = byId('sheet');
     const status = byId('sheet-status');
-    sheet.replaceChildren(sheetCells());
+    sheet.replaceChildren(sheetStamps());
     const utf8 = new TextDecoder();
     let pages = 0;
     onProgress = () => { status.textContent = 'Laying out page ' + (pages + 1) + '\u2026'; };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "console/platform/host/terminal.h"
@@ -44,8 +45,9 @@ KeyboardThread::KeyboardThread(Source terminal, KeyDecoder decoder, KeyboardEven
   notes_.wakeFd = wakePipe_[1];
 }
 
-void KeyboardThread::start(std::size_t enterAsLfBytes) {
+void KeyboardThread::start(std::size_t enterAsLfBytes, std::string alreadyRead) {
   enterAsLfBytes_ = enterAsLfBytes;
+  alreadyRead_ = std::move(alreadyRead);
   const SignalsHeldOff held;
   thread_ = std::thread([this] { run(); });
 }
@@ -77,9 +79,12 @@ void KeyboardThread::readTerminal(short revents) {
     running_ = false;
     return;
   }
-  if (got.outcome != posix::Outcome::done) return;
+  if (got.outcome == posix::Outcome::done) take(bytes, got.count);
+}
+
+void KeyboardThread::take(std::uint8_t* bytes, std::size_t count) {
   std::size_t kept = 0;
-  for (std::size_t i = 0; i<got.count; ++i, enterAsLfBytes_ -= enterAsLfBytes_> 0) {
+  for (std::size_t i = 0; i<count; ++i, enterAsLfBytes_ -= enterAsLfBytes_> 0) {
     if (bytes[i] == '\n' && enterAsLfBytes_ > 0) bytes[i] = '\r';
     if (bytes[i] == kCtrlZ && terminal_.ctrlZIsKey) {
       typeAhead_.ringBell();
@@ -119,6 +124,7 @@ int KeyboardThread::timeout(bool reading) const {
 void KeyboardThread::run() {
   // Out of the terminal's foreground its keys are the shell's, and reading them would stop the
   // run (SIGTTIN): the thread then only looks again a few times a second.
+  take(reinterpret_cast<std::uint8_t*>(alreadyRead_.data()), alreadyRead_.size());
   while (running_) {
     const bool reading = terminal_.fd >= 0 && Terminal::inForeground(terminal_.fd);
     pollfd fds[2] = {{reading ? terminal_.fd : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "console/platform/host/signals.h"
@@ -30,8 +31,9 @@ class KeyboardThread {
   KeyboardThread& operator=(const KeyboardThread&) = delete;
 
   // Starts reading. The first `enterAsLfBytes` bytes of the terminal were typed in its normal
-  // mode, which turned each Enter into LF: there LF is read as the Enter it was.
-  void start(std::size_t enterAsLfBytes = 0);
+  // mode, which turned each Enter into LF: there LF is read as the Enter it was. `alreadyRead`:
+  // the terminal's first bytes, read before the thread (Terminal::askCursorShape), taken first.
+  void start(std::size_t enterAsLfBytes = 0, std::string alreadyRead = {});
 
   // Where signal handlers leave their notes.
   SignalNotes& notes() { return notes_; }
@@ -41,6 +43,7 @@ class KeyboardThread {
  private:
   void run();
   void readTerminal(short revents);
+  void take(std::uint8_t* bytes, std::size_t count);
   void takeNotes();
   void deliver(Key key, KeyRole role);
   int timeout(bool reading) const;
@@ -54,6 +57,7 @@ class KeyboardThread {
   std::atomic<bool> lineOpen_{false};
   std::atomic<bool> running_{true};
   std::size_t enterAsLfBytes_ = 0;  // the reading thread's own once it runs
+  std::string alreadyRead_;         // likewise
   std::thread thread_;
 };
 
