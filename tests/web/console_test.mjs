@@ -123,15 +123,17 @@ async function press(key) {
   else await page.keyboard.type(key);
 }
 
-// A fresh run, then each step's keys once its text is shown, to the end of the run. After
-// Ctrl+S the next key waits for the pause to hold the run, and the run to go on after it. The
-// key wait after a report drops what is typed during its short pause, so the keys that answer
-// it are typed again until the run ends.
-async function runOnPage(steps) {
+// A fresh run, then each step's keys once its text is shown, to the end of the run
+// (`firstScreen` is given the screen the first step's text is seen on). After Ctrl+S the next
+// key waits for the pause to hold the run, and the run to go on after it. The key wait after a
+// report drops what is typed during its short pause, so the keys that answer it are typed again
+// until the run ends.
+async function runOnPage(steps, firstScreen = () => {}) {
   await page.click('#program-again');
   await page.waitForSelector('#program[data-state=running]');
-  for (const [shown, ...keys] of steps) {
+  for (const [index, [shown, ...keys]] of steps.entries()) {
     await waitShown(shown);
+    if (index === 0) firstScreen(await pageScreen());
     if (hitAnyKey.startsWith(shown)) {
       for (let i = 0; i < 100; ++i) {
         for (const key of keys) await press(key);
@@ -205,6 +207,17 @@ test('a report waits at "Hit any key" and the run ends with status 1', async () 
   const run = await sameAsNative([['?', '3E36', 'Enter', '145', 'Enter'], ['Hit any key', 'x']]);
   assert.match(run.screen.text, /Overflow in line 40 of module DMCAL/);
   assert.equal(run.status, 1);
+});
+
+test('"Run again" in the middle of a line starts afresh', async () => {
+  await page.click('#program-again');
+  await waitShown('?');
+  const fresh = await pageScreen();
+  await page.keyboard.type('14');
+  await waitShown('? 14');
+  const run = await runOnPage([['?', '145', 'Enter'], ['(TX)', '145.6', 'Enter']], (screen) =>
+    assert.deepEqual(screen.cells, fresh.cells, 'the new run\'s first screen'));
+  assert.equal(run.screen.text, resultGolden);
 });
 
 test('the keyboard alone reaches the terminal and leaves it: Tab is the program\'s, Shift+Tab the page\'s', async () => {

@@ -80,8 +80,13 @@
     section.dataset.state = 'starting';
     delete section.dataset.status;
     status.textContent = 'Running.';
-    if (!compiled) compiled = await WebAssembly.compile(
-      await dmcalModuleBytes('dmcal-console-wasm', 'dmcal_console.wasm'));
+    try {
+      if (!compiled) compiled = await WebAssembly.compile(
+        await dmcalModuleBytes('dmcal-console-wasm', 'dmcal_console.wasm'));
+    } catch (error) {
+      status.textContent = 'The program could not start: ' + error.message;
+      return;
+    }
     const instance = await createDmcalConsole({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(compiled, imports).then((made) => receive(made, compiled));
