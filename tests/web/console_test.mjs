@@ -8,6 +8,7 @@
 //   DMCAL_NATIVE_LOG  console_native_log, which runs it in a pseudo-terminal
 //   DMCAL_GOLDENS     the end-to-end tests' goldens (tests/e2e/data)
 //   DMCAL_WEB_DIR     the npm project with playwright-core installed (web/)
+//   DMCAL_SHOT        where to write a picture of the program's section of the page (optional)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -171,6 +172,7 @@ test('typed frequencies give the result screen of the native goldens', async () 
   const run = await sameAsNative([['?', '145', 'Enter'], ['(TX)', '145.6', 'Enter']]);
   assert.equal(run.screen.text, resultGolden);
   assert.equal(run.status, 0);
+  if (env.DMCAL_SHOT) await page.locator('#program').screenshot({ path: env.DMCAL_SHOT });
 });
 
 test('the line editor\'s keys edit the line as at the native terminal', async () => {

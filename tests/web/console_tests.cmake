@@ -9,4 +9,4 @@ target_link_libraries(dmcal_console_native_log PRIVATE PkgConfig::VTERM util dmc
                                                        dmcal_warnings)
 add_test(NAME web_console COMMAND ${DMCAL_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/console_test.mjs)
 set_tests_properties(web_console PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300 ENVIRONMENT
-                     "DMCAL_PAGE=${DMCAL_WEB_OUT}/dmcal.html;DMCAL_BINARY=$<TARGET_FILE:dmcal>;DMCAL_NATIVE_LOG=$<TARGET_FILE:dmcal_console_native_log>;DMCAL_GOLDENS=${PROJECT_SOURCE_DIR}/tests/e2e/data;DMCAL_WEB_DIR=${PROJECT_SOURCE_DIR}/web;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
+                     "DMCAL_PAGE=${DMCAL_WEB_OUT}/dmcal.html;DMCAL_BINARY=$<TARGET_FILE:dmcal>;DMCAL_NATIVE_LOG=$<TARGET_FILE:dmcal_console_native_log>;DMCAL_GOLDENS=${PROJECT_SOURCE_DIR}/tests/e2e/data;DMCAL_WEB_DIR=${PROJECT_SOURCE_DIR}/web;DMCAL_SHOT=${DMCAL_WEB_OUT}/console.png;PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1")
