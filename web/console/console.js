@@ -58,7 +58,7 @@
     terminal.onBell(() => screen.animate([{ filter: 'invert(1)' }, { filter: 'none' }], 150));
     terminal.onData((data) => {
       if (!current) return;
-      current.typed.push(...encoder.encode(data));
+      for (const byte of encoder.encode(data)) current.typed.push(byte);  // a paste may be long
       current.wake();
     });
   }
