@@ -23,6 +23,7 @@ const pageUrl = pathToFileURL(env.DMCAL_PAGE).href;
 const resultGolden = readFileSync(join(env.DMCAL_GOLDENS, 'result_145_145.6.txt'), 'utf8');
 
 let browser, page;
+const refused = [];  // what the page's policy refused, as the browser's console says
 
 // What the page's terminal sends for the keys the steps name (xterm's defaults), as the native
 // run is typed them.
@@ -40,6 +41,9 @@ before(async () => {
     route.request().url() === pageUrl ? route.continue() : route.abort());
   page = await context.newPage();
   page.on('pageerror', (error) => { throw error; });
+  page.on('console', (message) => {
+    if (/Content.Security.Policy/i.test(message.text())) refused.push(message.text());
+  });
   await page.goto(pageUrl);
   // From the page's start to the program's first prompt, as the page's own clock counts.
   const firstPrompt = await page.waitForFunction(() => {
@@ -232,4 +236,8 @@ test('the keyboard alone reaches the terminal and leaves it: Tab is the program\
   assert.equal(await active(), 'terminal');
   await page.keyboard.press('Shift+Tab');
   assert.equal(await active(), 'program-again');
+});
+
+test('the terminal needs nothing the page\'s policy refuses', () => {
+  assert.deepEqual(refused, []);
 });

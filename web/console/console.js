@@ -12,24 +12,36 @@
   const again = document.getElementById('program-again');
   const status = document.getElementById('program-status');
 
-  // xterm.js draws its rows' sizes and colours through <style> elements of its own, which a
-  // policy that allows only this page's own styles refuses. Their text is carried over into a
-  // constructed style sheet, which the policy does not govern.
-  function adoptTerminalStyles(root) {
-    const sheets = new Map();
-    const carry = () => {
-      for (const element of root.querySelectorAll('style')) {
-        let sheet = sheets.get(element);
-        if (!sheet) {
-          sheet = new CSSStyleSheet();
-          sheets.set(element, sheet);
-          document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
-        }
-        sheet.replaceSync(element.textContent);
-      }
+  // xterm.js sizes and colours its rows through <style> elements of its own, which a policy
+  // that allows only this page's own style refuses (and reports). They are kept out of the
+  // document: their text, as xterm.js sets it, is carried into constructed style sheets, which
+  // the policy does not govern.
+  const appendChild = Element.prototype.appendChild;
+  const heldStyles = new Map();  // each style element, and its sheet
+  const carryStyles = () => {
+    for (const [element, sheet] of heldStyles) sheet.replaceSync(element.textContent);
+  };
+  const styleWatch = new MutationObserver(carryStyles);
+  function holdStyle(element) {
+    const sheet = new CSSStyleSheet();
+    heldStyles.set(element, sheet);
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
+    styleWatch.observe(element, { subtree: true, childList: true, characterData: true });
+    carryStyles();
+    return element;
+  }
+  // What `open` appends, and what the terminal's screen appends later.
+  function openHoldingStyles(terminal, element) {
+    const append = function (child) {
+      return child instanceof HTMLStyleElement ? holdStyle(child) : appendChild.call(this, child);
     };
-    new MutationObserver(carry).observe(root, { subtree: true, childList: true, characterData: true });
-    carry();
+    Element.prototype.appendChild = append;
+    try {
+      terminal.open(element);
+    } finally {
+      Element.prototype.appendChild = appendChild;
+    }
+    element.querySelector('.xterm-screen').appendChild = append;
   }
 
   const encoder = new TextEncoder();
@@ -43,11 +55,10 @@
       fontFamily: '"DejaVu Sans Mono", monospace', fontSize: 15,
       theme: { background: '#000000', foreground: '#c0c0c0' },
     });
-    terminal.open(screen);
+    openHoldingStyles(terminal, screen);
     // The terminal takes the keys in its input; its scroller, which has nothing to scroll, is no
     // stop of its own for Tab.
     screen.querySelector('.xterm-viewport').tabIndex = -1;
-    adoptTerminalStyles(screen);
     // For the page's tests, which read the terminal's cells.
     screen.dmcalTerminal = terminal;
     // Every key is the program's but Shift+Tab (which the program only answers with the bell):
