@@ -468,8 +468,9 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet(const char* name, int letter) {
   return runPageList(name, made, sheet);
 }
 
-// What the page draws once and places at each position of the sheet: each state of a cell
-// (open, diode, fit, remove) centred on (0, 0), then a side's row of empty cells from (0, 0).
+// What the page draws once and places at each position of the sheet: {"cell": a cell's width and
+// height, "shapes": each state of a cell (open, diode, fit, remove) centred on (0, 0), then a
+// side's row of empty cells from (0, 0)}.
 EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet_stamps() {
   using dmcal::picture::CellState;
   std::vector<std::vector<dmcal::picture::Shape>> stamps;
@@ -480,16 +481,17 @@ EMSCRIPTEN_KEEPALIVE const char* dmcal_sheet_stamps() {
   const dmcal::picture::SheetGeometry channels =
       dmcal::picture::SheetGeometry::paper(dmcal::workbench::Paper::a4);
   dmcal::picture::addCellBoxes(stamps.emplace_back(), {0, 0}, channels.cellRow());
-  std::string out = "[";
+  std::string out = "{\"cell\":[" + number(dmcal::picture::SheetGeometry::kSheetCell) + "," +
+                    number(channels.cellRow()) + "],\"shapes\":[";
   for (const auto& shapes : stamps) {
-    out += out.size() > 1 ? ",[" : "[";
+    out += &shapes == &stamps.front() ? "[" : ",[";
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       if (i > 0) out += ',';
       out += shapeJson(shapes[i]);
     }
     out += ']';
   }
-  return give(out + "]");
+  return give(out + "]}");
 }
 
 }  // extern "C"

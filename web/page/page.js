@@ -107,7 +107,8 @@
     if (!(shape.width > 0)) return shape.text;
     // Measured large and scaled down: a small size's advances are rounded to the screen's pixels,
     // a printed text's are not.
-    measure.font = (shape.bold ? 'bold ' : '') + '100px "DejaVu Sans", sans-serif';
+    const font = (shape.bold ? 'bold ' : '') + '100px "DejaVu Sans", sans-serif';
+    if (measure.font !== font) measure.font = font;
     const width = (text) => measure.measureText(text).width * shape.size / 100;
     if (width(shape.text) <= shape.width) return shape.text;
     const characters = [...shape.text];
@@ -156,14 +157,28 @@
 
   // ---- The list's sheet, painted from the core's layout of its pages --------------------------
 
-  // Each state of a cell and a side's row of empty cells, drawn once and placed where they stand.
+  const use = (id, x, y) => {
+    const made = document.createElementNS(svgNs, 'use');
+    made.setAttribute('href', '#' + id);
+    made.setAttribute('x', x);
+    made.setAttribute('y', y);
+    return made;
+  };
+
+  // Each state of a cell and a side's row of empty cells, drawn once and placed where they stand;
+  // each row of cells that the sheet holds (the states along one line) is drawn once too.
+  let cellRuns = new Map();
+  let sheetCell = [0, 0];  // a cell's box on the sheet
   function sheetStamps() {
+    cellRuns = new Map();
     const svg = document.createElementNS(svgNs, 'svg');
     svg.setAttribute('width', '0');
     svg.setAttribute('height', '0');
     svg.setAttribute('class', 'sheet-cells');  // out of the pages' flow
     const defs = document.createElementNS(svgNs, 'defs');
-    call('dmcal_sheet_stamps').forEach((shapes, i) => {
+    const stamps = call('dmcal_sheet_stamps');
+    sheetCell = stamps.cell;
+    stamps.shapes.forEach((shapes, i) => {
       const g = document.createElementNS(svgNs, 'g');
       g.id = i < 4 ? 'sheet-cell-' + i : 'sheet-boxes';
       for (const shape of shapes) g.append(paintShape(shape));
@@ -171,6 +186,44 @@
     });
     svg.append(defs);
     return svg;
+  }
+
+  // The cells of one line as one picture of its own, placed at the first one's centre: a
+  // reference to shapes (<use>) costs the browser a copy of them at every place, a picture is
+  // drawn once however often it is placed. Each line of states the sheet holds is made once.
+  function cellRun(cells, from, to) {
+    const [, x0, y0] = cells[from];
+    const key = cells.slice(from, to).map(([state, x, y]) =>
+      state + ':' + Math.round((x - x0) * 1000) + ':' + Math.round((y - y0) * 1000)).join(' ');
+    let run = cellRuns.get(key);
+    if (!run) {
+      // Room for a cell and its marks around every centre.
+      const [width, height] = sheetCell;
+      const right = cells[to - 1][1] - x0;
+      run = { left: -width, top: -height, width: right + 2 * width, height: 2 * height };
+      const svg = document.createElementNS(svgNs, 'svg');
+      svg.setAttribute('xmlns', svgNs);
+      svg.setAttribute('viewBox', [run.left, run.top, run.width, run.height].join(' '));
+      svg.setAttribute('width', run.width);
+      svg.setAttribute('height', run.height);
+      for (let i = from; i < to; ++i) {
+        const [state, x, y] = cells[i];
+        const cell = byId('sheet-cell-' + state).cloneNode(true);
+        cell.removeAttribute('id');
+        cell.setAttribute('transform', 'translate(' + (x - x0) + ' ' + (y - y0) + ')');
+        svg.append(cell);
+      }
+      run.url = 'data:image/svg+xml;charset=utf-8,' +
+        encodeURIComponent(new XMLSerializer().serializeToString(svg));
+      cellRuns.set(key, run);
+    }
+    const image = document.createElementNS(svgNs, 'image');
+    image.setAttribute('href', run.url);
+    image.setAttribute('x', x0 + run.left);
+    image.setAttribute('y', y0 + run.top);
+    image.setAttribute('width', run.width);
+    image.setAttribute('height', run.height);
+    return image;
   }
 
   function paintSheetPage(layout) {
@@ -181,19 +234,11 @@
     svg.setAttribute('height', layout.height + 'pt');
     svg.setAttribute('font-family', 'DejaVu Sans, sans-serif');
     for (const shape of layout.shapes) svg.append(paintShape(shape));
-    for (const [x, y] of layout.boxes) {
-      const use = document.createElementNS(svgNs, 'use');
-      use.setAttribute('href', '#sheet-boxes');
-      use.setAttribute('x', x);
-      use.setAttribute('y', y);
-      svg.append(use);
-    }
-    for (const [state, x, y] of layout.cells) {
-      const use = document.createElementNS(svgNs, 'use');
-      use.setAttribute('href', '#sheet-cell-' + state);
-      use.setAttribute('x', x);
-      use.setAttribute('y', y);
-      svg.append(use);
+    for (const [x, y] of layout.boxes) svg.append(use('sheet-boxes', x, y));
+    const cells = layout.cells;
+    for (let from = 0, to = 0; from < cells.length; from = to) {
+      while (to < cells.length && cells[to][2] === cells[from][2]) ++to;
+      svg.append(cellRun(cells, from, to));
     }
     box.append(svg);
     return box;
@@ -246,10 +291,11 @@
 
   // The core's list source: the next chunk of the file (64 KB), after letting the page draw and
   // answer input every 50 ms (the longest a task may take for the page to feel at once), and at
-  // least every 2 MB of the file, so that the progress bar moves whatever the machine's speed.
+  // least every 2 MB of the file, so that the progress bar moves whatever the machine's speed; and
+  // before the first chunk, so that every run takes the same way through its pauses.
   async function readList(into, size) {
     chunks += 1;
-    if (performance.now() - lastYield > 50 || chunks % 32 === 0) {
+    if (chunks === 1 || performance.now() - lastYield > 50 || chunks % 32 === 0) {
       onProgress();
       await yieldToPage();
       lastYield = performance.now();
@@ -333,6 +379,7 @@
   // `entry` (dmcal_list, dmcal_sheet) over the list's file, with its number argument.
   async function runList(entry, argument, onRows, onMessage, onOutput) {
     list.offset = 0;
+    chunks = 0;
     lastYield = performance.now();
     Object.assign(listCore, { onRows, onMessage, onOutput });
     return JSON.parse(await listCore.ccall(entry, 'string', ['string', 'number'],
@@ -398,14 +445,22 @@
     const status = byId('sheet-status');
     sheet.replaceChildren(sheetStamps());
     const utf8 = new TextDecoder();
-    let pages = 0;
-    onProgress = () => { status.textContent = 'Laying out page ' + (pages + 1) + '\u2026'; };
+    const layouts = [];
+    onProgress = () => { status.textContent = 'Laying out page ' + (layouts.length + 1) + '\u2026'; };
     await runList('dmcal_sheet', paper === 'letter' ? 1 : 0, (bytes, count) => {
-      for (const line of utf8.decode(bytes).split('\n', count)) {
-        sheet.append(paintSheetPage(JSON.parse(line)));
-        pages += 1;
-      }
+      layouts.push(...utf8.decode(bytes).split('\n', count));
     }, () => {}, () => {});
+    // Drawn a few pages at a time, the page answering in between.
+    const pages = layouts.length;
+    for (let drawn = 0; drawn < pages;) {
+      const until = performance.now() + 50;
+      while (drawn < pages && performance.now() < until) {
+        sheet.append(paintSheetPage(JSON.parse(layouts[drawn])));
+        layouts[drawn++] = null;
+      }
+      status.textContent = 'Drawing page ' + drawn + ' of ' + pages + '\u2026';
+      await yieldToPage();
+    }
     status.textContent = pages + (pages === 1 ? ' page' : ' pages') + ' to print.';
     setListBusy(false);
     for (const rule of document.styleSheets[0].cssRules) {
