@@ -60,10 +60,10 @@ after(async () => {
 
 // ---- The two screens ----------------------------------------------------------------------
 
-// Every cell of a terminal's screen (its characters and width), its rows as text and where its
-// cursor stands: of the page's terminal, or, given bytes (base64), of an xterm.js of the test's
-// own, the page's size, that has taken them in. One function for both, run in the page: the
-// page's policy allows no code made from text there.
+// Every cell of a terminal's screen (its characters, width, colours and attributes), its rows as
+// text and where its cursor stands: of the page's terminal, or, given bytes (base64), of an
+// xterm.js of the test's own, the page's size, that has taken them in. One function for both,
+// run in the page: the page's policy allows no code made from text there.
 function readScreen(base64) {
   const read = (terminal) => {
     const buffer = terminal.buffer.active;
@@ -73,7 +73,9 @@ function readScreen(base64) {
       const line = buffer.getLine(buffer.viewportY + y);
       for (let x = 0; x < terminal.cols; ++x) {
         const cell = line.getCell(x);
-        cells.push(`${cell.getChars() || ' '}/${cell.getWidth()}`);
+        cells.push(`${cell.getChars() || ' '}/${cell.getWidth()}/${cell.getFgColorMode()}:` +
+                   `${cell.getFgColor()}/${cell.getBgColorMode()}:${cell.getBgColor()}/` +
+                   `${cell.isInverse()}${cell.isBold()}${cell.isBlink()}`);
       }
       text.push(line.translateToString(true));
     }
