@@ -44,6 +44,18 @@
     element.querySelector('.xterm-screen').appendChild = append;
   }
 
+  // The terminal's whole width where the page has room for it (a phone's included), in a font
+  // no smaller than can still be read; narrower than that, it scrolls sideways.
+  const kLargestFont = 15;
+  const kSmallestFont = 8;
+  function fitToWidth() {
+    const drawn = screen.querySelector('.xterm-screen').getBoundingClientRect().width;
+    const room = screen.parentElement.clientWidth - (screen.offsetWidth - drawn);
+    const perPixel = drawn / terminal.options.fontSize;
+    const size = Math.max(kSmallestFont, Math.min(kLargestFont, Math.floor(room / perPixel)));
+    if (drawn > 0 && size !== terminal.options.fontSize) terminal.options.fontSize = size;
+  }
+
   const encoder = new TextEncoder();
   let terminal = null;
   let compiled = null;
@@ -52,13 +64,15 @@
   function openTerminal() {
     terminal = new Terminal({
       cols: 80, rows: 25, scrollback: 0, convertEol: false, cursorBlink: false,
-      fontFamily: '"DejaVu Sans Mono", monospace', fontSize: 15,
+      fontFamily: '"DejaVu Sans Mono", monospace', fontSize: kLargestFont,
       theme: { background: '#000000', foreground: '#c0c0c0' },
     });
     openHoldingStyles(terminal, screen);
     // The terminal takes the keys in its input; its scroller, which has nothing to scroll, is no
     // stop of its own for Tab.
     screen.querySelector('.xterm-viewport').tabIndex = -1;
+    fitToWidth();
+    new ResizeObserver(fitToWidth).observe(screen.parentElement);
     // For the page's tests, which read the terminal's cells.
     screen.dmcalTerminal = terminal;
     // Every key is the program's but Shift+Tab (which the program only answers with the bell):
