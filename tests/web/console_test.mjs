@@ -30,7 +30,7 @@ const refused = [];  // what the page's policy refused, as the browser's console
 const keyBytes = {
   Enter: '\r', Backspace: '\x7f', Delete: '\x1b[3~', Insert: '\x1b[2~', Home: '\x1b[H',
   End: '\x1b[F', ArrowLeft: '\x1b[D', ArrowRight: '\x1b[C', Escape: '\x1b',
-  'Control+C': '\x03', 'Control+S': '\x13', 'Control+Z': '\x1a',
+  'Control+C': '\x03', 'Control+P': '\x10', 'Control+S': '\x13', 'Control+Z': '\x1a',
 };
 
 before(async () => {
@@ -214,6 +214,14 @@ test('Ctrl+S pauses the run and the next key only resumes it', async () => {
 test('a report waits at "Hit any key" and the run ends with status 1', async () => {
   const run = await sameAsNative([['?', '3E36', 'Enter', '145', 'Enter'], ['Hit any key', 'x']]);
   assert.match(run.screen.text, /Overflow in line 40 of module DMCAL/);
+  assert.equal(run.status, 1);
+});
+
+test('the page has no printer: the printer echo (Ctrl+P) ends the run with "Device timeout"', async () => {
+  // The echo's first byte is the line's end (line 13) when the echo is on before Enter, as at
+  // a terminal; the next prompt's (line 15) when the keys were typed ahead of it.
+  const run = await runOnPage([['?', 'Control+P', '1', 'Enter'], ['Hit any key', 'x']]);
+  assert.match(run.screen.text, /^Device timeout in line 1[35] of module DMCAL/m);
   assert.equal(run.status, 1);
 });
 
