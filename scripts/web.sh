@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the browser page: build-web/dmcal.html, one self-contained file that opens from file://
 # and makes no network request, and build-web/site/, the same page as separate files for a web
-# server. Installs Debian's emscripten and Node.js when they are missing.
+# server. Installs Debian's emscripten, Node.js and npm when they are missing, and the page's
+# terminal (xterm.js, pinned by web/'s lock file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(emscripten nodejs cmake ninja-build)
+# A Node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -15,6 +18,12 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# Only when it is missing: npm ci empties node_modules first, which would take away the tests'
+# browser driver that test.sh installs beside it.
+if [ ! -f web/node_modules/@xterm/xterm/package.json ]; then
+  (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --omit=dev --no-audit --no-fund >/dev/null)
 fi
 
 web/build_page.sh build-web
