@@ -34,6 +34,7 @@ set(allowed
   "console/platform/host text"
   "console/platform console/platform/keyboard"  "console/platform console/platform/screen"
   "console/platform/keyboard text"  "console/platform/screen text"
+  "console/platform/screen posix"
 )
 
 cmake_minimum_required(VERSION 3.22)

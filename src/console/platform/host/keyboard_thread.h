@@ -6,12 +6,13 @@
 
 #include <atomic>
 #include <optional>
-#include <thread>
 
 #include "console/platform/host/signals.h"
 #include "console/platform/keyboard/key_decoder.h"
 #include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/keyboard/type_ahead.h"
+#include "posix/threads.h"
+#include "posix/wake_pipe.h"
 
 namespace dmcal {
 
@@ -30,7 +31,9 @@ class KeyboardThread {
   KeyboardThread& operator=(const KeyboardThread&) = delete;
 
   // Starts reading. The first `enterAsLfBytes` bytes of the terminal were typed in its normal
-  // mode, which turned each Enter into LF: there LF is read as the Enter it was.
+  // mode, which turned each Enter into LF: there LF is read as the Enter it was. Throws
+  // std::system_error where the thread cannot be made (a process limit): a run at a terminal
+  // without its keyboard would never see a key.
   void start(std::size_t enterAsLfBytes = 0);
 
   // Where signal handlers leave their notes.
@@ -39,14 +42,16 @@ class KeyboardThread {
   void setLineOpen(bool open) { lineOpen_.store(open, std::memory_order_relaxed); }
 
  private:
-  void run();
+  static void run(void* self);
+  void read();
+  void hangUp();
   void readTerminal(short revents);
   void takeNotes();
   void deliver(Key key, KeyRole role);
   int timeout(bool reading) const;
 
   Source terminal_;
-  int wakePipe_[2] = {-1, -1};
+  posix::WakePipe wakePipe_;
   SignalNotes notes_;
   KeyDecoder decoder_;
   KeyboardEvents& events_;
@@ -54,7 +59,7 @@ class KeyboardThread {
   std::atomic<bool> lineOpen_{false};
   std::atomic<bool> running_{true};
   std::size_t enterAsLfBytes_ = 0;  // the reading thread's own once it runs
-  std::thread thread_;
+  posix::Thread thread_;
 };
 
 }  // namespace dmcal
