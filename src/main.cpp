@@ -5,7 +5,9 @@
 #include "picture/picture_launcher.h"
 #include "workbench/workbench.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   // An argument names a command-line form (--help and --version among them); without one dmcal
   // is the interactive program.
   if (argc > 1) {
@@ -21,4 +23,12 @@ int main(int argc, char** argv) {
   } catch (const dmcal::RunEnded& end) {
     return end.status;
   }
+}
+
+}  // namespace
+
+// Any other ending (no thread for the keyboard, no memory) is caught here, once the terminal has
+// been put back by the objects that changed it: never an abort with the terminal raw.
+int main(int argc, char** argv) {
+  return dmcal::withFailuresReported([&] { return run(argc, argv); });
 }
