@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "console/platform/screen/parameter_expansion.h"
 #include "console/platform/screen/terminal_library.h"
 
 namespace dmcal {
@@ -78,7 +79,13 @@ bool TerminalCodes::put(const std::string& capability, int p1, int p2, std::stri
     appendPadded(capability.c_str(), out);
     return true;
   }
-  if (!terminal_library::available()) return false;
+  // Without the library (it could not be loaded) the xterm-compatible strings are expanded here.
+  if (!terminal_library::available()) {
+    const std::optional<std::string> expanded = expandParameters(capability, p1, p2);
+    if (!expanded) return false;
+    appendPadded(expanded->c_str(), out);
+    return true;
+  }
   const char* expanded = terminal_library::expand(capability.c_str(), p1, p2);
   if (expanded == nullptr) return false;
   appendPadded(expanded, out);

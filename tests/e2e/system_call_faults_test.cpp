@@ -1,0 +1,325 @@
+// Every entry of the table of system calls, failed with each errno it can give, at its first
+// call, its second, and so on (then every fourth or so) until the run no longer makes that many,
+// in a run of each kind: batch (standard input a pipe, output a file), a list, a picture (-o
+// FILE) and an interactive run in a terminal. Each run must make the call again, report the
+// failure with a documented status, or go on without what failed; never hang (the run is given
+// its keys, then its terminal is closed, then it is killed and the test fails), abort, end by
+// another signal than the hang-up, give status 0 with a report or a result that differs from the
+// clean run's, or leave the terminal's settings changed.
+//
+// The runs are made by faults/dmcal (built with -DDMCAL_FAULT_INJECTION=ON), which fails the call
+// that DMCAL_FAULTS names. Each case prints a row "fault-table: CALL ERRNO KIND OUTCOMES" for the
+// table of what every call does (scripts/fault_table.sh collects them).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+#include "support/process_run.h"
+#include "support/scratch_directory.h"
+#include "support/test_files.h"
+
+namespace dmcal::test {
+namespace {
+
+#ifdef DMCAL_FAULTY_BINARY
+// Named apart from the other test files compiled in the same batch.
+namespace call_faults {
+
+using namespace std::chrono_literals;
+
+struct Call {
+  const char* name;
+  std::vector<int> errors;  // what the call can give in the program's use of it
+  // Its failure is an answer that decides what the run is (isatty: "not a terminal"), so a
+  // result unlike the clean run's is that of the other kind of run, not a fault.
+  bool decidesTheRun = false;
+};
+void PrintTo(const Call& call, std::ostream* os) {
+  *os << call.name;
+}
+
+// Every entry that can fail (getpid, getpgrp and umask cannot).
+const Call kCalls[] = {
+    {"read", {EINTR, EAGAIN, EIO}},
+    {"write", {EINTR, EAGAIN, EIO, ENOSPC, EPIPE}},
+    {"poll", {EINTR, ENOMEM}},
+    {"pipe2", {EMFILE, ENFILE}},
+    {"open", {EINTR, EACCES, ENOENT, EMFILE}},
+    {"close", {EINTR, EIO}},
+    {"fstat", {EIO, ENOMEM}},
+    {"stat", {EACCES, ENOENT}},
+    {"fcntl", {EBADF}},
+    {"isatty", {ENOTTY, EBADF}, true},
+    {"ioctl", {ENOTTY, EIO}},
+    {"tcgetattr", {ENOTTY, EIO}},
+    {"tcsetattr", {EINTR, EIO}},
+    {"tcgetpgrp", {ENOTTY}},
+    {"linkat", {EEXIST, ENOENT, ENOSPC}},
+    {"rename", {EACCES, ENOSPC, EXDEV}},
+    {"fsync", {EINTR, EIO, ENOSPC}},
+    {"unlink", {EACCES, ENOENT}},
+    {"mkostemp", {EEXIST, ENOSPC}},
+    {"fchmod", {EPERM}},
+    {"readlink", {ENOENT, EACCES}},
+    {"access", {EACCES, ENOENT}},
+    {"execv", {EACCES, ENOENT, ENOEXEC}},
+    {"nanosleep", {EINTR}},
+    {"raise", {EINVAL}},
+    {"sigaction", {EINVAL}},
+    {"pthread_sigmask", {EINVAL}},
+    {"sigpending", {EFAULT}},
+    {"pthread_kill", {ESRCH}},
+    {"pthread_create", {EAGAIN}},
+    {"pthread_join", {ESRCH}},
+    {"dlopen", {ENOENT}},
+    {"dlsym", {ENOENT}},
+};
+
+enum class Kind { batch, list, picture, terminal };
+const char* nameOf(Kind kind) {
+  switch (kind) {
+    case Kind::batch:
+      return "batch";
+    case Kind::list:
+      return "list";
+    case Kind::picture:
+      return "picture";
+    case Kind::terminal:
+      return "terminal";
+  }
+  return "";
+}
+
+struct Fault {
+  std::string call;
+  int error = 0;
+  long nth = 0;  // 0: none, the clean run
+};
+
+// What one run showed.
+struct Seen {
+  std::optional<ExitStatus> status;  // nullopt: still running after its terminal was closed
+  std::string result;                // the output, the -o file or the final screen
+  std::string report;                // standard error (the screen, in a terminal)
+  bool terminalRestored = true;
+  bool reached = false;  // the fault was made
+};
+
+class Runs {
+ public:
+  Runs() : dir_(tempDir() + "dmcal_faults_" + std::to_string(getpid())) {
+    mkdir(dir_.c_str(), 0755);
+    list_ = dir_ + "/bands.txt";
+    std::ofstream(list_) << "145 145.6 home\n144.01 144.61 club\n";
+  }
+  ~Runs() {
+    unlink(list_.c_str());
+    rmdir(dir_.c_str());
+  }
+
+  Seen run(Kind kind, const Fault& fault) {
+    const std::string hits = dir_ + "/hits";
+    unlink(hits.c_str());
+    std::vector<std::pair<std::string, std::string>> env = {{"LC_ALL", "C.UTF-8"}};
+    if (fault.nth > 0) {
+      env.emplace_back("DMCAL_FAULTS", fault.call + ":" + std::to_string(fault.error) + ":" +
+                                           std::to_string(fault.nth));
+      env.emplace_back("DMCAL_FAULTS_HIT", hits);
+    }
+    Seen seen = kind == Kind::terminal ? inTerminal(env) : redirected(kind, env);
+    seen.reached = !readFile(hits).empty();
+    unlink(hits.c_str());
+    return seen;
+  }
+
+ private:
+  Seen redirected(Kind kind, std::vector<std::pair<std::string, std::string>> env) {
+    ProcessOptions options;
+    options.env = std::move(env);
+    const std::string picture = dir_ + "/board.svg";
+    unlink(picture.c_str());
+    int input[2] = {-1, -1};
+    switch (kind) {
+      case Kind::batch:
+        options.argv = {DMCAL_FAULTY_BINARY};
+        // A pipe, as `printf ... | dmcal` gives: its reads wait first.
+        if (pipe(input) != 0) return {};
+        if (write(input[1], "145\r\n145.6\r\n", 12) != 12) return {};
+        close(input[1]);
+        options.stdinMode = StdinMode::descriptor;
+        options.stdinFd = input[0];
+        break;
+      case Kind::list:
+        options.argv = {DMCAL_FAULTY_BINARY, "--list", list_};
+        break;
+      default:
+        options.argv = {DMCAL_FAULTY_BINARY, "145", "145.6", "-f", "svg", "-o", picture};
+        break;
+    }
+    const ProcessResult run = runProcess(options);
+    if (input[0] >= 0) close(input[0]);
+    Seen seen;
+    seen.status = run.status;
+    seen.result = kind == Kind::picture ? readFile(picture) + run.out : run.out;
+    // A batch run's reports are part of its screen's text, on standard output.
+    seen.report = kind == Kind::batch && run.status != std::optional(ExitStatus::withCode(0))
+                      ? run.err + run.out
+                      : run.err;
+    unlink(picture.c_str());
+    return seen;
+  }
+
+  // The keys of a run, each once the run is ready for it (or at once, where it never shows
+  // that it is); the key wait after a report gets one too. A run that has not ended then has
+  // its terminal closed.
+  static Seen inTerminal(std::vector<std::pair<std::string, std::string>> env) {
+    PtyOptions options;
+    options.path = DMCAL_FAULTY_BINARY;
+    options.env = std::move(env);
+    PtySession run(options);
+    const auto ended = [&] { return run.waitExit(0ms).has_value(); };
+    const auto waitRow = [&](int row) {
+      return run.waitFor(
+          [row](const PtySession& s) {
+            return s.rowText(row) == "?" || s.screenText().find("Hit any") != std::string::npos;
+          },
+          2s);
+    };
+    waitRow(12);
+    if (!ended()) run.send("145\r");
+    waitRow(14);
+    if (!ended()) run.send("145.6\r");
+    std::optional<ExitStatus> status = run.waitExit(2s);
+    for (int i = 0; !status && i < 5 && run.screenText().find("Hit any") != std::string::npos;
+         ++i) {
+      run.send("x");
+      status = run.waitExit(1s);
+    }
+    Seen seen;
+    if (!status) {
+      run.hangUp();
+      seen.status = run.waitExit(20s);
+    } else {
+      seen.status = status;
+      seen.terminalRestored =
+          run.termiosAfter() && sameTermios(run.termiosBefore(), *run.termiosAfter());
+    }
+    seen.result = run.screenText();
+    seen.report = run.screenText();
+    return seen;
+  }
+
+  std::string dir_;
+  std::string list_;
+};
+
+// "" where the run ended as it may; otherwise what is wrong. `outcome` is set to the cell's word.
+std::string judge(const Call& call, Kind kind, const Seen& seen, const Seen& clean,
+                  std::string& outcome) {
+  if (!seen.status) {
+    outcome = "HANG";
+    return "still running after its terminal was closed, or killed after its limit";
+  }
+  if (!seen.terminalRestored) {
+    outcome = "RAW";
+    return "the terminal's settings were not put back";
+  }
+  const ExitStatus& status = *seen.status;
+  if (!status.exited) {
+    // A terminal that cannot be read any more, or was closed, ends the run as a hang-up does.
+    if (kind == Kind::terminal && status.signal == SIGHUP) {
+      outcome = "hang-up";
+      return "";
+    }
+    outcome = std::string("SIGNAL ") + strsignal(status.signal);
+    return "ended by a signal";
+  }
+  if (status.code == 0) {
+    outcome = "status 0";
+    if (kind != Kind::terminal && !seen.report.empty()) return "status 0 after a report";
+    if (seen.result != clean.result && !call.decidesTheRun) {
+      return "status 0, but not the clean run's result";
+    }
+    return "";
+  }
+  outcome = "status " + std::to_string(status.code);
+  // The documented statuses: 1 a reported failure, 2 a usage error of the forms (a list that
+  // cannot be read), 71 a thing the system refused (a thread, memory), 141 a pipe's reader gone
+  // (quiet).
+  const bool forms = kind == Kind::list || kind == Kind::picture;
+  const bool documented =
+      status.code == 1 || status.code == 71 || status.code == 141 || (forms && status.code == 2);
+  if (!documented) return "an undocumented status";
+  if (status.code != 141 && seen.report.empty()) return "a failure status without a report";
+  return "";
+}
+
+long nextNth(long nth) {
+  return nth < 8 ? nth + 1 : nth + nth / 4;
+}
+
+class SystemCallFaults : public ::testing::TestWithParam<Call> {};
+
+TEST_P(SystemCallFaults, RetriedReportedOrDoneWithout) {
+  const Call& call = GetParam();
+  Runs runs;
+  std::vector<Kind> kinds = {Kind::batch, Kind::list, Kind::terminal};
+  if (DMCAL_FAULTY_PICTURES) kinds.push_back(Kind::picture);
+  for (Kind kind : kinds) {
+    const Seen clean = runs.run(kind, {});
+    ASSERT_TRUE(clean.status && *clean.status == ExitStatus::withCode(0)) << nameOf(kind);
+    for (int error : call.errors) {
+      std::map<std::string, int> outcomes;
+      for (long nth = 1;; nth = nextNth(nth)) {
+        const Seen seen = runs.run(kind, {call.name, error, nth});
+        if (!seen.reached) break;
+        std::string outcome;
+        const std::string wrong = judge(call, kind, seen, clean, outcome);
+        ++outcomes[outcome];
+        EXPECT_EQ(wrong, "") << call.name << " failing with " << strerrorname_np(error)
+                             << " at call " << nth << " of a " << nameOf(kind)
+                             << " run: " << outcome << ", said:\n"
+                             << seen.report;
+      }
+      std::ostringstream row;
+      row << "fault-table: " << call.name << ' ' << strerrorname_np(error) << ' ' << nameOf(kind)
+          << ' ';
+      if (outcomes.empty()) row << "not reached";
+      const char* separator = "";
+      for (const auto& [outcome, count] : outcomes) {
+        row << separator << outcome << " x" << count;
+        separator = ", ";
+      }
+      std::cout << row.str() << std::endl;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntry, SystemCallFaults, ::testing::ValuesIn(kCalls),
+                         [](const ::testing::TestParamInfo<Call>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace call_faults
+#else
+
+TEST(SystemCallFaults, NeedsTheFaultInjectionBuild) {
+  GTEST_SKIP() << "configured with -DDMCAL_FAULT_INJECTION=OFF";
+}
+
+#endif
+
+}  // namespace
+}  // namespace dmcal::test
