@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pty_session.h"
@@ -87,7 +89,9 @@ const Call kCalls[] = {
     {"dlsym", {ENOENT}},
 };
 
-enum class Kind { batch, list, picture, terminal };
+// The interactive runs: typed through, broken by Ctrl+C (the kicks, the pause before the key
+// wait), suspended by Ctrl+Z and brought back, and hung up (the terminal closed at the prompt).
+enum class Kind { batch, list, picture, terminal, terminalBreak, terminalSuspend, terminalHangUp };
 const char* nameOf(Kind kind) {
   switch (kind) {
     case Kind::batch:
@@ -98,8 +102,20 @@ const char* nameOf(Kind kind) {
       return "picture";
     case Kind::terminal:
       return "terminal";
+    case Kind::terminalBreak:
+      return "Ctrl+C";
+    case Kind::terminalSuspend:
+      return "Ctrl+Z";
+    case Kind::terminalHangUp:
+      return "hang-up";
   }
   return "";
+}
+void PrintTo(Kind kind, std::ostream* os) {
+  *os << nameOf(kind);
+}
+bool inATerminal(Kind kind) {
+  return kind >= Kind::terminal;
 }
 
 struct Fault {
@@ -138,7 +154,7 @@ class Runs {
                                            std::to_string(fault.nth));
       env.emplace_back("DMCAL_FAULTS_HIT", hits);
     }
-    Seen seen = kind == Kind::terminal ? inTerminal(env) : redirected(kind, env);
+    Seen seen = inATerminal(kind) ? inTerminal(kind, env) : redirected(kind, env);
     seen.reached = !readFile(hits).empty();
     unlink(hits.c_str());
     return seen;
@@ -184,39 +200,70 @@ class Runs {
   // The keys of a run, each once the run is ready for it (or at once, where it never shows
   // that it is); the key wait after a report gets one too. A run that has not ended then has
   // its terminal closed.
-  static Seen inTerminal(std::vector<std::pair<std::string, std::string>> env) {
+  static Seen inTerminal(Kind kind, std::vector<std::pair<std::string, std::string>> env) {
     PtyOptions options;
     options.path = DMCAL_FAULTY_BINARY;
     options.env = std::move(env);
     PtySession run(options);
     const auto ended = [&] { return run.waitExit(0ms).has_value(); };
-    const auto waitRow = [&](int row) {
-      return run.waitFor(
-          [row](const PtySession& s) {
-            return s.rowText(row) == "?" || s.screenText().find("Hit any") != std::string::npos;
-          },
-          2s);
+    const auto keyWait = [](const PtySession& s) {
+      return s.screenText().find("Hit any") != std::string::npos;
     };
+    const auto waitRow = [&](int row) {
+      return run.waitFor([&](const PtySession& s) { return s.rowText(row) == "?" || keyWait(s); },
+                         1s);
+    };
+    std::optional<ExitStatus> status;
     waitRow(12);
-    if (!ended()) run.send("145\r");
-    waitRow(14);
-    if (!ended()) run.send("145.6\r");
-    std::optional<ExitStatus> status = run.waitExit(2s);
-    for (int i = 0; !status && i < 5 && run.screenText().find("Hit any") != std::string::npos;
-         ++i) {
+    if (kind == Kind::terminalHangUp) {
+      run.hangUp();
+      return ending(run, run.waitExit(20s));
+    }
+    if (kind == Kind::terminalBreak && !ended()) {
+      run.send("\x03");
+      run.waitFor(keyWait, 2s);
+    }
+    if (kind == Kind::terminalSuspend && !ended()) {
+      run.send("\x1a");
+      if (run.waitStopped(2s)) {
+        const std::size_t before = run.bytesReceived();
+        run.signal(SIGCONT);
+        // The redraw after the resume says raw mode is back: keys typed before it would have had
+        // their Enter turned into LF.
+        run.waitFor([&](const PtySession& s) { return s.bytesReceived() > before; }, 2s);
+      }
+    }
+    if (kind != Kind::terminalBreak) {
+      if (!ended()) run.send("145\r");
+      waitRow(14);
+      if (!ended()) run.send("145.6\r");
+      status = run.waitExit(2s);
+    }
+    // The key wait discards what comes during its short pause: keys go on until one is taken.
+    for (int i = 0; !status && i < 5 && keyWait(run); ++i) {
       run.send("x");
       status = run.waitExit(1s);
     }
-    Seen seen;
     if (!status) {
       run.hangUp();
-      seen.status = run.waitExit(20s);
-    } else {
-      seen.status = status;
-      seen.terminalRestored =
-          run.termiosAfter() && sameTermios(run.termiosBefore(), *run.termiosAfter());
+      return ending(run, run.waitExit(20s));
     }
-    seen.result = run.screenText();
+    return ending(run, status);
+  }
+
+  static Seen ending(PtySession& run, std::optional<ExitStatus> status) {
+    Seen seen;
+    seen.status = status;
+    // A closed terminal has no settings left to look at.
+    if (run.termiosAfter()) {
+      seen.terminalRestored = sameTermios(run.termiosBefore(), *run.termiosAfter());
+    }
+    // The keys that the key wait's pause discarded come back as the terminal's own echo once
+    // the run has ended: how many there were is no part of the result.
+    std::istringstream rows(run.screenText());
+    for (std::string row; std::getline(rows, row);) {
+      if (row.find_first_not_of('x') != std::string::npos) seen.result += row + '\n';
+    }
     seen.report = run.screenText();
     return seen;
   }
@@ -239,7 +286,7 @@ std::string judge(const Call& call, Kind kind, const Seen& seen, const Seen& cle
   const ExitStatus& status = *seen.status;
   if (!status.exited) {
     // A terminal that cannot be read any more, or was closed, ends the run as a hang-up does.
-    if (kind == Kind::terminal && status.signal == SIGHUP) {
+    if (inATerminal(kind) && status.signal == SIGHUP) {
       outcome = "hang-up";
       return "";
     }
@@ -248,13 +295,15 @@ std::string judge(const Call& call, Kind kind, const Seen& seen, const Seen& cle
   }
   if (status.code == 0) {
     outcome = "status 0";
-    if (kind != Kind::terminal && !seen.report.empty()) return "status 0 after a report";
+    if (!inATerminal(kind) && !seen.report.empty()) return "status 0 after a report";
     if (seen.result != clean.result && !call.decidesTheRun) {
       return "status 0, but not the clean run's result";
     }
     return "";
   }
   outcome = "status " + std::to_string(status.code);
+  // The hang-up's own status, where the process could not end by the signal itself.
+  if (inATerminal(kind) && status.code == 129) return "";
   // The documented statuses: 1 a reported failure, 2 a usage error of the forms (a list that
   // cannot be read), 71 a thing the system refused (a thread, memory), 141 a pipe's reader gone
   // (quiet).
@@ -270,47 +319,55 @@ long nextNth(long nth) {
   return nth < 8 ? nth + 1 : nth + nth / 4;
 }
 
-class SystemCallFaults : public ::testing::TestWithParam<Call> {};
+// One test a call and a kind of run, so that ctest runs them side by side.
+class SystemCallFaults : public ::testing::TestWithParam<std::tuple<Call, Kind>> {};
 
 TEST_P(SystemCallFaults, RetriedReportedOrDoneWithout) {
-  const Call& call = GetParam();
+  const auto& [call, kind] = GetParam();
+  if (kind == Kind::picture && !DMCAL_FAULTY_PICTURES) GTEST_SKIP() << "a build without pictures";
   Runs runs;
-  std::vector<Kind> kinds = {Kind::batch, Kind::list, Kind::terminal};
-  if (DMCAL_FAULTY_PICTURES) kinds.push_back(Kind::picture);
-  for (Kind kind : kinds) {
-    const Seen clean = runs.run(kind, {});
-    ASSERT_TRUE(clean.status && *clean.status == ExitStatus::withCode(0)) << nameOf(kind);
-    for (int error : call.errors) {
-      std::map<std::string, int> outcomes;
-      for (long nth = 1;; nth = nextNth(nth)) {
-        const Seen seen = runs.run(kind, {call.name, error, nth});
-        if (!seen.reached) break;
-        std::string outcome;
-        const std::string wrong = judge(call, kind, seen, clean, outcome);
-        ++outcomes[outcome];
-        EXPECT_EQ(wrong, "") << call.name << " failing with " << strerrorname_np(error)
-                             << " at call " << nth << " of a " << nameOf(kind)
-                             << " run: " << outcome << ", said:\n"
-                             << seen.report;
-      }
-      std::ostringstream row;
-      row << "fault-table: " << call.name << ' ' << strerrorname_np(error) << ' ' << nameOf(kind)
-          << ' ';
-      if (outcomes.empty()) row << "not reached";
-      const char* separator = "";
-      for (const auto& [outcome, count] : outcomes) {
-        row << separator << outcome << " x" << count;
-        separator = ", ";
-      }
-      std::cout << row.str() << std::endl;
+  const Seen clean = runs.run(kind, {});
+  ASSERT_TRUE(clean.status);
+  ASSERT_EQ(*clean.status,
+            kind == Kind::terminalHangUp ? ExitStatus::bySignal(SIGHUP) : ExitStatus::withCode(0));
+  for (int error : call.errors) {
+    std::map<std::string, int> outcomes;
+    for (long nth = 1;; nth = nextNth(nth)) {
+      const Seen seen = runs.run(kind, {call.name, error, nth});
+      if (!seen.reached) break;
+      std::string outcome;
+      const std::string wrong = judge(call, kind, seen, clean, outcome);
+      ++outcomes[outcome];
+      EXPECT_EQ(wrong, "") << call.name << " failing with " << strerrorname_np(error) << " at call "
+                           << nth << " of a " << nameOf(kind) << " run: " << outcome << ", said:\n"
+                           << seen.report;
     }
+    std::ostringstream row;
+    row << "fault-table: " << call.name << ' ' << strerrorname_np(error) << ' ' << nameOf(kind)
+        << ' ';
+    if (outcomes.empty()) row << "not reached";
+    const char* separator = "";
+    for (const auto& [outcome, count] : outcomes) {
+      row << separator << outcome << " x" << count;
+      separator = ", ";
+    }
+    std::cout << row.str() << std::endl;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEntry, SystemCallFaults, ::testing::ValuesIn(kCalls),
-                         [](const ::testing::TestParamInfo<Call>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryEntry, SystemCallFaults,
+    ::testing::Combine(::testing::ValuesIn(kCalls),
+                       ::testing::Values(Kind::batch, Kind::list, Kind::picture, Kind::terminal,
+                                         Kind::terminalBreak, Kind::terminalSuspend,
+                                         Kind::terminalHangUp)),
+    [](const ::testing::TestParamInfo<std::tuple<Call, Kind>>& info) {
+      std::string name = std::string(std::get<0>(info.param).name) + "_";
+      for (char c : std::string(nameOf(std::get<1>(info.param)))) {
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+      }
+      return name;
+    });
 
 }  // namespace call_faults
 #else
