@@ -18,8 +18,13 @@ endfunction()
 dmcal_link_if_accepted(LINKER:--as-needed)
 dmcal_link_if_accepted(LINKER:--gc-sections)
 # Relative relocations packed (DT_RELR): fewer for the loader to apply at start-up. A binary
-# linked so needs a C library of 2.36 or later, which the package then declares (packaging/).
-dmcal_link_if_accepted(LINKER:-z,pack-relative-relocs)
+# linked so needs a C library of 2.36 or later, which no symbol says: the package cpack makes
+# declares it (packaging/), but a distribution's packaging tools would not see it. So only the
+# project's own build types pack them; a build with a distribution's flags (build type None) is
+# linked as those flags say.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "None")
+  dmcal_link_if_accepted(LINKER:-z,pack-relative-relocs)
+endif()
 
 if(DMCAL_STATIC_RUNTIME)
   # Linking the C++ run-time in keeps start-up to what a C program pays: no symbol look-ups in a

@@ -1,7 +1,8 @@
 // Random bytes as a CHIRP CSV list. The reports name lines of the list in order; every channel
 // written is a row of its format (JSON that parses, a table with no control byte); and the round
 // trip holds: the channels written with -f chirp read back as the same channels, with the same
-// patterns and no bad line (unless a row grew past the length a line may have).
+// patterns (unless a frequency was rounded to six decimals) and no bad line (unless a row grew
+// past the length a line may have), and written again they give the same file.
 //
 // Input: one set-up byte, then the list.
 //   bit 0     the list starts with a header row of its own; otherwise with a fixed one
@@ -32,10 +33,12 @@ long linesOf(std::string_view text) {
   return lines + (!text.empty() && text.back() != '\n' && text.back() != '\r');
 }
 
+constexpr std::string_view kRounded = "(CHIRP holds no more)";
+
 // A report quotes fields, which may hold any words: only its end is the program's own.
 bool isWarning(std::string_view report) {
   return report.ends_with("the radio cannot be set there") || report.ends_with(" MHz") ||
-         report.ends_with("Duplex off, no TX pattern");
+         report.ends_with("Duplex off, no TX pattern") || report.ends_with(kRounded);
 }
 
 bool onlyTooLong(std::string_view err) {
@@ -119,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check(back.summary.channels == bits.summary.channels);
-  check(back.out == bits.out);
+  // A frequency rounded to 1 Hz may cross to the next step.
+  if (chirp.err.find(kRounded) == std::string::npos) check(back.out == bits.out);
+  const Run again = run(chirp.out, chunk, Format::chirp, localeText);
+  check(again.out == chirp.out);
   return 0;
 }

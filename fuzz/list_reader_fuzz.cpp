@@ -48,7 +48,8 @@ Expected expectedOf(std::string_view list) {
 
 bool isWarning(std::string_view report) {
   return report.ends_with("the radio cannot be set there") ||
-         report.find("off the 5 kHz raster") != report.npos;
+         report.find("off the 5 kHz raster") != report.npos ||
+         report.ends_with("(CHIRP holds no more)");
 }
 
 void checkOutput(Format format, const std::string& out, long channels) {

@@ -1,11 +1,12 @@
-// Random bytes as a channel list, drawn as a sheet. Whatever the labels hold (markup, entities,
-// control bytes, broken characters), the sheet is drawn as a well-formed file of its format: a
-// PDF with one page per started page of rows, an SVG document, a PNG; or, for an image holding
-// more rows than it may, refused with its reason.
+// Random bytes as a channel list, or as a change list, drawn as a sheet or a plan. Whatever the
+// labels hold (markup, entities, control bytes, direction controls, broken characters), the sheet
+// is drawn as a well-formed file of its format: a PDF with one page per started page of rows, an
+// SVG document, a PNG; or, for an image holding more rows than it may, refused with its reason.
 //
 // Input: one set-up byte, then the list.
 //   bits 0-1  format: PDF, SVG, PNG, PDF
 //   bit  2    paper: A4 or letter
+//   bit  3    a change list (a plan)
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 
 #include "picture/library_caches.h"
 #include "picture/list_sheet.h"
+#include "picture/plan_sheet.h"
 #include "workbench/list_run.h"
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -69,7 +71,9 @@ void checkFile(const workbench::Request& request, const std::string& file, long 
   switch (request.picture) {
     case PictureFormat::pdf: {
       check(file.starts_with("%PDF-") && file.ends_with("%%EOF\n"));
-      const long perPage = SheetGeometry::paper(*request.paper).rowsPerPage();
+      const SheetKind kind =
+          request.form == workbench::Form::change ? SheetKind::plan : SheetKind::channels;
+      const long perPage = SheetGeometry::paper(*request.paper, kind).rowsPerPage();
       const long pages = channels == 0 ? 1 : (channels + perPage - 1) / perPage;
       check(countOf(file, "<< /Type /Page %") == pages);
       break;
@@ -95,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       workbench::PictureFormat::pdf, workbench::PictureFormat::svg, workbench::PictureFormat::png,
       workbench::PictureFormat::pdf};
   workbench::Request request;
-  request.form = workbench::Form::pair;
+  request.form = data[0] & 8 ? workbench::Form::change : workbench::Form::pair;
   request.listFile = "fuzz";
   request.picture = kFormats[data[0] & 3];
   request.paper = data[0] & 4 ? workbench::Paper::letter : workbench::Paper::a4;
@@ -106,13 +110,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string failure;
   {
     workbench::FdSink out(fd);
-    picture::ListSheet sheet(request, out);
+    workbench::Progress progress;  // never started: no line
+    picture::ListSheet sheet(request, out, progress);
+    picture::PlanSheet plan(request, out, progress);
     picture::BytesSource source(
         std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     workbench::StringSink err;
-    summary = workbench::runList(source, "fuzz", {.channels = &sheet}, err, {});
-    drawn = sheet.drawn();
-    failure = sheet.failure();
+    const bool changes = request.form == workbench::Form::change;
+    workbench::ListOutput output;
+    if (changes) {
+      output.changes = &plan;
+    } else {
+      output.channels = &sheet;
+    }
+    summary =
+        workbench::runList(source, "fuzz", output, err,
+                           {.form = request.form, .listFormat = workbench::ListFormat::guess});
+    const picture::ListSheet& drawnSheet = changes ? plan.sheet() : sheet;
+    drawn = drawnSheet.drawn();
+    failure = drawnSheet.failure();
     check(out.flush());
   }
   if (drawn) {

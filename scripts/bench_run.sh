@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Whole-run costs of dmcal against a dynamically linked C "hello world" on this machine:
 # instructions (callgrind), wall time (paired runs) and peak resident memory, for a redirected run
-# with "145\r\n145.6\r\n". Needs valgrind and python3; prints the ratios.
+# with "145\r\n145.6\r\n". Needs valgrind, python3 and GNU time; prints the ratios.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary=$(realpath "${1:-build-release/dmcal}")
+for tool in valgrind python3 /usr/bin/time cc; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (Debian: valgrind python3 time gcc)" >&2; exit 1; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -19,11 +22,15 @@ if (exec 3</dev/tty) 2>/dev/null; then detach="setsid -w"; fi
 instructions() {
   $detach valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" \
     <"$work/input" >/dev/null 2>"$work/cg.log"
-  sed -n 's/^summary: //p' "$work/cg.out"
+  local count
+  count=$(sed -n 's/^summary: //p' "$work/cg.out" 2>/dev/null || true)
+  [ -n "$count" ] || { echo "callgrind counted nothing for $1:" >&2; cat "$work/cg.log" >&2; exit 1; }
+  echo "$count"
 }
 hello_ir=$(instructions "$work/hello")
 dmcal_ir=$(instructions "$binary")
-echo "instructions: dmcal $dmcal_ir, hello $hello_ir, ratio $(echo "scale=2; $dmcal_ir / $hello_ir" | bc)"
+ratio=$(awk -v a="$dmcal_ir" -v b="$hello_ir" 'BEGIN { printf "%.2f", a / b }')
+echo "instructions: dmcal $dmcal_ir, hello $hello_ir, ratio $ratio"
 
 # Paired runs: the two programs alternate, so both see the same machine load.
 python3 - "$work/input" "$work/hello" "$binary" <<'PY'

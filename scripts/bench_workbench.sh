@@ -111,3 +111,40 @@ for name, kib in zip(formats, rss):
     print(f"{name:8} {t * 1000:7.0f} {lines / t / 1e6:9.2f} {t / bits:7.2f} {t / mawk:7.2f} {kib / 1024:8.2f}")
 print(f"{'mawk':8} {mawk * 1000:7.0f} {lines / mawk / 1e6:9.2f} {mawk / bits:7.2f} {1:7.2f}")
 PY
+
+# The progress line's cost: the plain list with standard error on a terminal (a pseudo-terminal
+# whose screen side is read all along), the line forced on against it turned off, runs in pairs
+# so that both see the same machine load; then the default with the warnings on that terminal.
+python3 - "$binary" "$work/list" <<'PY'
+import os, pty, sys, threading, time
+binary, listing = sys.argv[1:]
+master, slave = pty.openpty()
+def drain():
+    while True:
+        try:
+            if not os.read(master, 1 << 16): break
+        except OSError:
+            break
+threading.Thread(target=drain, daemon=True).start()
+env = dict(os.environ, TERM="xterm-256color")
+def once(*flags):
+    null = os.open(os.devnull, os.O_WRONLY)
+    t = time.perf_counter()
+    pid = os.posix_spawn(binary, [binary, "--list", listing, "-f", "bits", *flags], env,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, null, 1),
+                                       (os.POSIX_SPAWN_DUP2, slave, 2)])
+    os.waitpid(pid, 0)
+    os.close(null)
+    return time.perf_counter() - t
+def paired(name, off, on, runs=21):
+    once(*off); once(*on)
+    a, b = [], []
+    for _ in range(runs):
+        a.append(once(*off)); b.append(once(*on))
+    a.sort(); b.sort()
+    ma, mb = a[runs // 2], b[runs // 2]
+    print(f"progress line, {name}: off {ma * 1000:.0f} ms, on {mb * 1000:.0f} ms, "
+          f"{(mb / ma - 1) * 100:+.1f}% (median of {runs} paired runs; goal: within 2%)")
+paired("-q, forced on", ("-q", "--no-progress"), ("-q", "--progress"))
+paired("warnings at the terminal, by default", ("--no-progress",), ())
+PY

@@ -49,6 +49,14 @@ glibc_declared() {
   [ -n "$needed" ] && [ -n "$declared" ] && dpkg --compare-versions "$declared" ge "$needed"
 }
 
+# A package named twice in Depends (two libc6 releases, say) means two sources of the field
+# disagree.
+dependencies_once() {
+  local twice
+  twice=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | sort | uniq -d)
+  [ -z "$twice" ] || { echo "  declared more than once: $twice"; return 1; }
+}
+
 # dpkg-shlibdeps sees only the libraries a program is linked with. One it loads by name (its
 # shared object name stands in the program as a string) needs its package declared by hand.
 loaded_libraries_declared() {
@@ -68,9 +76,16 @@ loaded_libraries_declared() {
 # Lint-clean at every level, and every line of the page within 80 columns on an 80-column
 # terminal (MANWIDTH=80): the examples included, which no formatter wraps.
 manual_page_clean() {
-  local page=$root/usr/share/man/man1/dmcal.1.gz
+  local page=$root/usr/share/man/man1/dmcal.1.gz text=$root/dmcal.1.txt
   mandoc -T lint -W all "$page" || return 1
-  mandoc -T utf8 -O width=80 "$page" | sed 's/.\x08//g' | awk 'length($0) > 80 { bad = 1; print "  over 80 columns: " $0 } END { exit bad }'
+  mandoc -T utf8 -O width=80 "$page" >"$text"
+  # Measured in characters whatever the awk (mawk counts bytes) and the locale: without UTF-8's
+  # continuation bytes every character is one byte, and then an overstrike (a character, a
+  # backspace and the character again) is one character. The lines shown are the page's own.
+  LC_ALL=C tr -d '\200-\277' <"$text" | LC_ALL=C sed 's/.\x08//g' |
+    LC_ALL=C awk 'NR == FNR { wide[FNR] = length($0) > 80; next }
+      wide[FNR] { bad = 1; print "  over 80 columns: " $0 } END { exit bad }' - \
+      <(LC_ALL=C.UTF-8 sed 's/.\x08//g' "$text")
 }
 
 unpacked_program_starts() {
@@ -83,6 +98,7 @@ unpacked_program_starts() {
 
 check "lintian finds no error or warning" lintian_clean
 check "the declared C library is the one the programs need" glibc_declared
+check "each dependency is declared once" dependencies_once
 check "the libraries loaded by name are declared" loaded_libraries_declared
 check "the manual page is lint-clean and within 80 columns" manual_page_clean
 check "dmcal runs unpacked from the package" unpacked_program_starts

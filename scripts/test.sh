@@ -23,7 +23,7 @@ install_missing() {
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
   libvterm-dev clang locales valgrind libncurses-dev lintian mandoc \
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \
-  libxml2-utils
+  libxml2-utils xterm xvfb python3 libpng-dev
 # The fuzzers' run-time libraries come in a package named for the installed clang's major version.
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 install_missing "libclang-rt-$clang_major-dev"
@@ -70,11 +70,19 @@ check_package build-release/dmcal_*.deb
 # the compiler's flags as debhelper passes them, no build type of ours, the run-time libraries
 # shared. It is configured, built and tested by a user without root's rights (a throw-away one
 # when this runs as root), as dpkg-buildpackage is run, and its package is checked like the other.
+# A builder made here is removed here, however the command ends; what it built in this tree goes
+# to the tree's owner.
+remove_builder() {
+  [ ! -d build-distro ] || chown -R --reference=. build-distro
+  userdel "$builder" || echo "test.sh: could not remove the user $builder" >&2
+}
 builder=""
 if [ "$(id -u)" -eq 0 ]; then
   builder=dmcal-build
-  id "$builder" >/dev/null 2>&1 ||
+  if ! id "$builder" >/dev/null 2>&1; then
     useradd --system --user-group --no-create-home --shell /usr/sbin/nologin "$builder"
+    trap remove_builder EXIT
+  fi
 fi
 # The builder's own home and temporary directory, which nothing else has written to.
 builder_home=$(mktemp -d)

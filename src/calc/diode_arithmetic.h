@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace dmcal {
 
@@ -21,10 +23,39 @@ struct StoredSingle {
 // Rounds to the nearest float, ties to even; a magnitude beyond the largest float faults.
 StoredSingle roundToSingle(double value);
 
-// The diode code as stored: the value rounded to the nearest whole number, halves away from
-// zero, then stored as above. Keeps codes like 24521.998046875 (RX 144.01 MHz) from printing the
-// pattern of the channel 10 kHz lower.
-StoredSingle roundToCode(double value);
+// ---- The frequency a code is taken from ----
+// The code counts the 5 kHz steps of the frequency the user sees, a decimal: the typed text, or
+// the heading's text of the stored value. Its binary neighbour would round a 12.5 kHz channel
+// (a tie) up or down by chance, and the Single's error alone would make 144.01 MHz print the
+// pattern of 144.00.
+
+// A decimal frequency in MHz, exactly: a whole number of 10^-9 MHz and whether nonzero digits
+// follow the ninth decimal (the value then lies past `nano`, away from zero).
+struct ExactMegahertz {
+  bool negative = false;  // the sign, which a value below 10^-9 MHz has too
+  std::int64_t nano = 0;  // signed
+  bool beyond = false;
+};
+
+// The decimal of a number text as the number reader takes it (blanks anywhere, a sign, digits
+// with a point, an exponent after E or D, a type mark), read digit by digit. Nothing for any
+// other text (a prefixed "&H1F") or a magnitude of 4E9 MHz or more.
+std::optional<ExactMegahertz> exactMegahertz(std::string_view text);
+
+// The nearest whole number of 5 kHz steps, halves away from zero, and whether the frequency
+// lies on that step.
+struct StepCode {
+  std::int64_t code = 0;
+  bool onStep = false;
+};
+StepCode rxStepCode(const ExactMegahertz& frequency);  // from 21.40 MHz
+StepCode txStepCode(const ExactMegahertz& frequency);  // from 0 MHz
+
+// The diode code as stored: the steps of the frequency `shown`, the value of the code's
+// expression when there is none or the steps pass 2^24 (a Single holds each whole number up to
+// there), rounded to a whole number, halves away from zero. The expression's fault stands
+// either way.
+StoredSingle roundToCode(double expression, const std::optional<StepCode>& shown);
 
 // Expression steps run in double; main_program.cpp says why one rounding at the store suffices.
 constexpr double scaledExpression(float frequency) {  // statements 25, 26: MHz to 10 kHz units
@@ -51,6 +82,8 @@ struct DiodeSide {
   float code = 0.0f;     // after statement 40 or 45
   float heading = 0.0f;  // the number statement 54 prints
   std::uint16_t pattern = 0;
+  std::optional<ExactMegahertz> shown;  // the decimal the code was taken from
+  bool onStep = false;                  // `shown` lies on the code's step
 };
 
 struct DiodeResult {
@@ -61,7 +94,9 @@ struct DiodeResult {
   std::uint16_t faultStatement = 0;
 };
 
-// Statements 25 to 150 for typed frequencies `rx` and `tx` in MHz.
-DiodeResult diodeResult(float rx, float tx);
+// Statements 25 to 150 for typed frequencies `rx` and `tx` in MHz, each code taken from the
+// decimal its side shows (none: the code's expression alone).
+DiodeResult diodeResult(float rx, float tx, const std::optional<ExactMegahertz>& rxShown,
+                        const std::optional<ExactMegahertz>& txShown);
 
 }  // namespace dmcal

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "calc/diode_arithmetic.h"
 #include "calc/texts.h"
@@ -13,6 +15,7 @@
 #include "console/errors/module_header.h"
 #include "console/input/numeric_input.h"
 #include "console/lifecycle/lifecycle.h"
+#include "console/numtext/number_text.h"
 #include "console/output/console_output.h"
 #include "console/runtime.h"
 
@@ -70,10 +73,14 @@ float storeSingle(double value) {
   return raiseOnFault(roundToSingle(value));
 }
 
-// The diode code as stored: the value rounded to the nearest whole number, halves away from
-// zero, then stored as above.
-float storeCode(double value) {
-  return raiseOnFault(roundToCode(value));
+// The diode code as stored: the steps of the frequency the heading shows for the scaled value
+// (its number text, read exactly), so that the screen and the command-line forms give every
+// typed text of up to seven digits the same code.
+float storeCode(double value, float scaled, StepCode (*steps)(const ExactMegahertz&)) {
+  const NumberText heading = formatSingle(roundToSingle(headingExpression(scaled)).value);
+  const std::optional<ExactMegahertz> shown =
+      exactMegahertz(std::string_view(heading.data(), heading.size()));
+  return raiseOnFault(roundToCode(value, shown ? std::optional(steps(*shown)) : std::nullopt));
 }
 
 // ---- The program ----
@@ -133,9 +140,9 @@ class Code {
     step();
     return storeSingle(value);
   }
-  float storeCode(double value) {
+  float storeCode(double value, float scaled, StepCode (*steps)(const ExactMegahertz&)) {
     step();
-    return dmcal::storeCode(value);
+    return dmcal::storeCode(value, scaled, steps);
   }
   // A tabulation as the program writes it: the column, then an empty item.
   void tabColumn(int n) {
@@ -182,8 +189,8 @@ int runMainProgram() {
   c.statement<24>(), c.print(spaceText, endLine);
   c.statement<25>(), v.rxFreq = c.store(scaledExpression(v.rxFreq));
   c.statement<26>(), v.txFreq = c.store(scaledExpression(v.txFreq));
-  c.statement<40>(), v.rxCode = c.storeCode(rxCodeExpression(v.rxFreq));
-  c.statement<45>(), v.txCode = c.storeCode(txCodeExpression(v.txFreq));
+  c.statement<40>(), v.rxCode = c.storeCode(rxCodeExpression(v.rxFreq), v.rxFreq, rxStepCode);
+  c.statement<45>(), v.txCode = c.storeCode(txCodeExpression(v.txFreq), v.txFreq, txStepCode);
   c.statement<50>(), v.weight = c.store(32768.0);
   c.statement<51>(), c.print(resultTitleText, endLine);
   c.statement<52>(), c.print(emptyText, endLine);

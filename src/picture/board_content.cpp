@@ -19,6 +19,8 @@ std::string sideHeading(const char* name, const DiodeSide& side) {
          workbench::codeText(side.code);
 }
 
+}  // namespace
+
 std::array<CellState, 15> changeCells(std::uint16_t from, std::uint16_t to) {
   std::array<CellState, 15> cells{};
   for (int bit = 1; bit <= 15; ++bit) {
@@ -28,6 +30,8 @@ std::array<CellState, 15> changeCells(std::uint16_t from, std::uint16_t to) {
   }
   return cells;
 }
+
+namespace {
 
 // The text form's count line: "RX: fit 0, remove 3 (6 5 2), keep 12".
 std::string countLine(const char* side, const std::array<CellState, 15>& cells) {

@@ -15,5 +15,7 @@ BoardContent changeBoard(const workbench::ChannelInput& from, const workbench::C
 
 // The state of each position of a pattern (bit 1 first).
 std::array<CellState, 15> patternCells(std::uint16_t pattern);
+// The work at each position that moves a board from pattern `from` to `to` (bit 1 first).
+std::array<CellState, 15> changeCells(std::uint16_t from, std::uint16_t to);
 
 }  // namespace dmcal::picture

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "picture/png_resolution.h"
+
 namespace dmcal::picture {
 namespace {
 
@@ -15,6 +17,12 @@ cairo_status_t writeOut(void* closure, const unsigned char* data, unsigned int l
   auto& out = *static_cast<workbench::FdSink*>(closure);
   out.write({reinterpret_cast<const char*>(data), length});
   return out.error() == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_status_t writePng(void* closure, const unsigned char* data, unsigned int length) {
+  auto& png = *static_cast<PngResolution*>(closure);
+  return png.write({reinterpret_cast<const char*>(data), length}) ? CAIRO_STATUS_SUCCESS
+                                                                  : CAIRO_STATUS_WRITE_ERROR;
 }
 
 cairo_surface_t* surfaceFor(PictureFormat format, workbench::FdSink& out, double width,
@@ -35,8 +43,8 @@ cairo_surface_t* surfaceFor(PictureFormat format, workbench::FdSink& out, double
 }  // namespace
 
 Canvas::Canvas(PictureFormat format, workbench::FdSink& out, double width, double height, int dpi)
-    : format_(format), out_(out) {
-  const double scale = format == PictureFormat::png ? (dpi > 0 ? dpi : kScreenDpi) / 72.0 : 1.0;
+    : format_(format), out_(out), dpi_(dpi > 0 ? dpi : kScreenDpi) {
+  const double scale = format == PictureFormat::png ? dpi_ / 72.0 : 1.0;
   surface_ = surfaceFor(format, out, width, height, scale);
   if (format == PictureFormat::pdf) {
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "dmcal");
@@ -58,7 +66,8 @@ bool Canvas::finish() {
   status_ = cairo_status(cr_);
   if (status_ == CAIRO_STATUS_SUCCESS && format_ == PictureFormat::png) {
     cairo_surface_flush(surface_);
-    status_ = cairo_surface_write_to_png_stream(surface_, writeOut, &out_);
+    PngResolution png(dpi_, out_);
+    status_ = cairo_surface_write_to_png_stream(surface_, writePng, &png);
   }
   if (status_ == CAIRO_STATUS_SUCCESS) {
     cairo_surface_finish(surface_);

@@ -1,6 +1,6 @@
 // The cairo surface a picture is drawn on: the one place where the output format is chosen.
 // SVG and PDF are streamed to the sink as cairo writes them (a PDF page by page); a PNG is drawn
-// in memory and encoded at the end.
+// in memory and encoded at the end, with its resolution.
 #pragma once
 
 #include <cairo.h>
@@ -32,6 +32,7 @@ class Canvas {
  private:
   workbench::PictureFormat format_;
   workbench::FdSink& out_;
+  int dpi_;  // a PNG's, written into it
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   cairo_status_t status_ = CAIRO_STATUS_SUCCESS;

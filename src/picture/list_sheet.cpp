@@ -1,122 +1,128 @@
 #include "picture/list_sheet.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "picture/board_content.h"
+#include "picture/isolated_text.h"
 #include "workbench/channel_text.h"
 
 namespace dmcal::picture {
 namespace {
 
 using workbench::PictureFormat;
+using G = SheetGeometry;
 
-// Page sizes in points.
-constexpr double kA4Width = 595.276, kA4Height = 841.89;
-constexpr double kLetterWidth = 612, kLetterHeight = 792;
-
-// Across: margin, label (after a warning sign), RX MHz, TX MHz, the side ("RX", "TX"), the cells.
-constexpr double kMargin = 36;
-constexpr double kLabelLeft = kMargin, kLabelWidth = 96, kSignWidth = 11;
-constexpr double kRxLeft = kLabelLeft + kLabelWidth, kNumberWidth = 50;
-constexpr double kTxLeft = kRxLeft + kNumberWidth;
-constexpr double kSideLeft = kTxLeft + kNumberWidth, kSideWidth = 14;
-constexpr double kCellsLeft = kSideLeft + kSideWidth;
-constexpr double kSheetCell = kCellWidth * SheetGeometry::kCellScale;  // a cell's width
-constexpr double kCellRow = 12;  // the height of one side's row of cells
-// Down: the header above the first row, the legend and page number below the last.
-constexpr double kFirstRow = 72;
-constexpr double kBelowRows = 64;
+// Across, left of the cells: a warning sign, a channel's location, label, RX MHz and TX MHz; a
+// radio's label above its sides' texts.
+constexpr double kSignWidth = 11;
+constexpr double kTextLeft = G::kMargin + kSignWidth;
+constexpr double kLocationWidth = 26;
+constexpr double kRxLeft = 150, kTxLeft = 200, kNumberWidth = 50;
+constexpr double kGap = 3;  // between a text and the column after it
 constexpr int kBits = 15;
 
 // An SVG keeps its whole drawing in memory until it is written: a bound for it too.
 constexpr long kSvgRows = 5000;
-// cairo's largest image, in pixels either way, and the most pixels a list's image may take
-// (128 MiB in memory).
-constexpr double kLargestSide = 32767;
-constexpr double kLargestImage = 1 << 25;
 
-const TextStyle kTitle{11, true};
+const TextStyle kTitle{11, true, Align::left, 0, Cut::middle};
 const TextStyle kHead{7, true};
 const TextStyle kText{8.5};
+const TextStyle kNote{7};
 const TextStyle kSide{6.5, true};
+
+// A side's fifteen cells from their top-left corner, in the board's colours: the board under
+// them, the lines between them (half a point, so a stamp of them reaches half a line further).
+constexpr double kCellLine = 0.5;
+void cellBoxes(cairo_t* cr, Point corner, double height) {
+  cairo_set_source_rgb(cr, 0.96, 0.96, 0.93);
+  cairo_rectangle(cr, corner.x, corner.y, kBits * G::kSheetCell, height);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
+  cairo_set_line_width(cr, kCellLine);
+  for (int cell = 0; cell < kBits; ++cell) {
+    cairo_rectangle(cr, corner.x + cell * G::kSheetCell, corner.y, G::kSheetCell, height);
+  }
+  cairo_stroke(cr);
+}
+
+struct SheetLegend {
+  CellState state;
+  const char* text;
+};
+
+constexpr SheetLegend kChannelLegend[] = {{CellState::diode, "fit a diode (bit 0)"},
+                                          {CellState::open, "leave open (bit 1)"}};
+constexpr SheetLegend kPlanLegend[] = {{CellState::fit, "fit a diode"},
+                                       {CellState::remove, "remove the diode"},
+                                       {CellState::diode, "keep the diode"},
+                                       {CellState::open, "keep open"}};
+constexpr double kLegendColumn = 130;
 
 }  // namespace
 
-SheetGeometry SheetGeometry::paper(workbench::Paper paper) {
-  return paper == workbench::Paper::letter ? SheetGeometry(kLetterWidth, kLetterHeight)
-                                           : SheetGeometry(kA4Width, kA4Height);
-}
-
-SheetGeometry SheetGeometry::image(long rows) {
-  return {kA4Width, kFirstRow + static_cast<double>(rows) * kRowPitch + kBelowRows};
-}
-
-long SheetGeometry::imageRows(double scale) {
-  const double widthPixels = std::ceil(kA4Width * scale);
-  const double heightPixels = std::min(kLargestSide, std::floor(kLargestImage / widthPixels));
-  const double rows = (heightPixels / scale - kFirstRow - kBelowRows) / kRowPitch;
-  return rows > 0 ? static_cast<long>(rows) : 0;
-}
-
-long SheetGeometry::rowsPerPage() const {
-  return static_cast<long>((height_ - kFirstRow - kBelowRows) / kRowPitch);
-}
-
-double SheetGeometry::rowTop(long row) const {
-  return kFirstRow + static_cast<double>(row) * kRowPitch;
-}
-
-double SheetGeometry::cellLeft(int bit) const {
-  return kCellsLeft + (kBits - bit) * kSheetCell;
-}
-
-Point SheetGeometry::cellCentre(long row, int side, int bit) const {
-  const double gap = (kRowPitch - 2 * kCellRow) / 2;  // above RX, and between RX and TX
-  return {cellLeft(bit) + kSheetCell / 2,
-          rowTop(row) + gap + side * (kCellRow + gap) + kCellRow / 2};
-}
-
-ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out)
+ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out,
+                     workbench::Progress& progress, SheetKind kind)
     : format_(request.picture),
       out_(out),
+      progress_(progress),
       dpi_(request.dpi > 0 ? request.dpi : kScreenDpi),
-      geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4))),
+      kind_(kind),
+      geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4), kind)),
       labels_(environmentCharset()) {
   // The file's name is in the locale's character set, as its labels are.
-  title_ = "Diode positions of the channels in " + (*request.listFile == "-"
-                                                        ? std::string("standard input")
-                                                        : labels_.shownInUtf8(*request.listFile));
-  imageLimit_ = format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0) : kSvgRows;
+  const std::string list = *request.listFile == "-" ? std::string("standard input")
+                                                    : labels_.shownInUtf8(*request.listFile);
+  title_ =
+      (kind == SheetKind::plan ? "Work on the radios in " : "Diode positions of the channels in ") +
+      isolatedText(list);
+  imageLimit_ =
+      format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0, kind) : kSvgRows;
+  if (format_ == PictureFormat::pdf) progress_.countPages();
 }
 
 ListSheet::~ListSheet() {
   for (cairo_surface_t* stamp : stamps_) cairo_surface_destroy(stamp);
+  cairo_surface_destroy(boxes_);
 }
 
 void ListSheet::makeStamps() {
   // From the corner, not the centre: cairo's SVG writer cuts a recording at the origin.
-  const cairo_rectangle_t extents{0, 0, kSheetCell, kCellRow};
-  for (CellState state : {CellState::open, CellState::diode}) {
-    cairo_surface_t*& stamp = stamps_[state == CellState::diode];
-    cairo_surface_destroy(stamp);
+  const cairo_rectangle_t extents{0, 0, G::kSheetCell, geometry_.cellRow()};
+  for (CellState state : {CellState::open, CellState::diode, CellState::fit, CellState::remove}) {
+    cairo_surface_t*& stamp = stamps_[static_cast<std::size_t>(state)];
     stamp = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(stamp);
-    drawCell(cr, state, {kSheetCell / 2, kCellRow / 2}, SheetGeometry::kCellScale);
+    drawCell(cr, state, {G::kSheetCell / 2, geometry_.cellRow() / 2}, G::kCellScale);
     cairo_destroy(cr);
   }
+  const double margin = kCellLine / 2;
+  const cairo_rectangle_t row{0, 0, kBits * G::kSheetCell + kCellLine,
+                              geometry_.cellRow() + kCellLine};
+  boxes_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &row);
+  cairo_t* cr = cairo_create(boxes_);
+  cellBoxes(cr, {margin, margin}, geometry_.cellRow());
+  cairo_destroy(cr);
+}
+
+void ListSheet::boxes(double top) {
+  cairo_t* cr = canvas_->cr();
+  if (boxes_ == nullptr) return cellBoxes(cr, {G::kCellsLeft, top}, geometry_.cellRow());
+  const Point corner{G::kCellsLeft - kCellLine / 2, top - kCellLine / 2};
+  cairo_set_source_surface(cr, boxes_, corner.x, corner.y);
+  cairo_rectangle(cr, corner.x, corner.y, kBits * G::kSheetCell + kCellLine,
+                  geometry_.cellRow() + kCellLine);
+  cairo_fill(cr);
 }
 
 void ListSheet::stamp(CellState state, Point centre) {
   cairo_t* cr = canvas_->cr();
   if (stamps_[0] == nullptr) {
-    drawCell(cr, state, centre, SheetGeometry::kCellScale);
+    drawCell(cr, state, centre, G::kCellScale);
     return;
   }
-  const Point corner{centre.x - kSheetCell / 2, centre.y - kCellRow / 2};
-  cairo_set_source_surface(cr, stamps_[state == CellState::diode], corner.x, corner.y);
-  cairo_rectangle(cr, corner.x, corner.y, kSheetCell, kCellRow);
+  const Point corner{centre.x - G::kSheetCell / 2, centre.y - geometry_.cellRow() / 2};
+  cairo_set_source_surface(cr, stamps_[static_cast<std::size_t>(state)], corner.x, corner.y);
+  cairo_rectangle(cr, corner.x, corner.y, G::kSheetCell, geometry_.cellRow());
   cairo_fill(cr);
 }
 
@@ -128,14 +134,15 @@ void ListSheet::begin() {
   startPage();
 }
 
-ListSheet::Row ListSheet::rowOf(const workbench::ChannelInput& channel, std::string label) {
+SheetRow ListSheet::rowOf(const workbench::ChannelInput& channel, std::string label) {
   const DiodeResult& result = channel.result;
-  return {std::move(label),
-          workbench::screenNumber(result.rx.heading),
-          workbench::screenNumber(result.tx.heading),
-          result.rx.pattern,
-          result.tx.pattern,
-          !channel.warnings.empty()};
+  SheetRow row;
+  row.label = std::move(label);
+  row.texts = {workbench::screenNumber(result.rx.heading),
+               workbench::screenNumber(result.tx.heading)};
+  row.cells = {patternCells(result.rx.pattern), patternCells(result.tx.pattern)};
+  row.warned = !channel.warnings.empty();
+  return row;
 }
 
 void ListSheet::write(const workbench::ChannelInput& channel, std::string_view label) {
@@ -144,15 +151,17 @@ void ListSheet::write(const workbench::ChannelInput& channel, std::string_view l
 
 void ListSheet::writeRow(const workbench::ChannelInput& channel,
                          const workbench::RowExtras& extras) {
-  Row row = rowOf(channel, (extras.utf8 ? utf8Labels_ : labels_).shownInUtf8(extras.label));
+  workbench::LocaleText& text = extras.utf8 ? utf8Labels_ : labels_;
+  SheetRow row = rowOf(channel, text.shownInUtf8(extras.label));
+  row.location = text.shownInUtf8(extras.location);
   if (extras.txOff) {
-    row.tx = "off";
+    row.texts[1] = "off";
     row.txOff = true;
   }
   place(std::move(row));
 }
 
-void ListSheet::place(Row row) {
+void ListSheet::place(SheetRow row) {
   if (format_ != PictureFormat::pdf) {
     if (static_cast<long>(rows_.size()) < imageLimit_) {
       rows_.push_back(std::move(row));
@@ -173,9 +182,10 @@ void ListSheet::end() {
   if (format_ == PictureFormat::pdf) {
     endPage();
   } else if (overflow_) {
-    failure_ = "a list's " + std::string(format_ == PictureFormat::png ? "PNG" : "SVG") +
+    failure_ = std::string("a list's ") + (format_ == PictureFormat::png ? "PNG" : "SVG") +
                " holds at most " + std::to_string(imageLimit_) +
-               " channels at this size; -f pdf takes any number";
+               (kind_ == SheetKind::plan ? " radios" : " channels") +
+               " at this size; -f pdf takes any number";
     return;
   } else {
     drawImage();
@@ -190,7 +200,9 @@ void ListSheet::finish() {
   canvas_.reset();
 }
 
-// The title, the column heads and the position numbers.
+// ---- Pages ----------------------------------------------------------------------------------
+
+// The title and the column heads.
 void ListSheet::startPage() {
   ++page_;
   rowOnPage_ = 0;
@@ -198,76 +210,140 @@ void ListSheet::startPage() {
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  pen_->draw(title_, kMargin, kMargin - 6,
-             {kTitle.size, true, Align::left, geometry_.width() - 2 * kMargin});
-  const double heads = kFirstRow - 14;
-  pen_->draw("label", kLabelLeft + kSignWidth, heads, kHead);
-  pen_->draw("RX MHz", kRxLeft, heads, kHead);
-  pen_->draw("TX MHz", kTxLeft, heads, kHead);
+  TextStyle title = kTitle;
+  title.width = geometry_.width() - 2 * G::kMargin;
+  pen_->draw(title_, G::kMargin, G::kMargin - 6, title);
+  heads(geometry_.headsTop(0));
+}
+
+// The names of the columns and the bit number above each column of cells.
+void ListSheet::heads(double top) {
+  cairo_set_source_rgb(canvas_->cr(), 0, 0, 0);
+  if (kind_ == SheetKind::plan) {
+    pen_->draw("radio; RX and TX from the old to the new MHz", kTextLeft, top,
+               {kHead.size, true, Align::left, G::kSideLeft - kTextLeft - kGap});
+  } else {
+    double left = kTextLeft;
+    if (locations_) {
+      pen_->draw("loc", left, top, kHead);
+      left += kLocationWidth;
+    }
+    pen_->draw("label", left, top, kHead);
+    pen_->draw("RX MHz", kRxLeft, top, kHead);
+    pen_->draw("TX MHz", kTxLeft, top, kHead);
+  }
   for (int bit = kBits; bit >= 1; --bit) {
-    pen_->draw(std::to_string(bit), geometry_.cellLeft(bit), heads,
-               {kHead.size, true, Align::centre, kSheetCell});
+    pen_->draw(std::to_string(bit), geometry_.cellLeft(bit), top,
+               {kHead.size, true, Align::centre, G::kSheetCell});
   }
 }
 
-// The legend and the page number.
+// The legend (the states, then the warning sign) and the page number.
 void ListSheet::endPage() {
   cairo_t* cr = canvas_->cr();
-  const double top = geometry_.height() - kBelowRows + 14;
-  drawCell(cr, CellState::diode, {kMargin + 8, top + 5}, 0.6);
+  const double top = geometry_.belowRows() + 12;
+  const bool plan = kind_ == SheetKind::plan;
+  const SheetLegend* entries = plan ? kPlanLegend : kChannelLegend;
+  const std::size_t count = plan ? std::size(kPlanLegend) : std::size(kChannelLegend);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double left = G::kMargin + static_cast<double>(i) * kLegendColumn;
+    drawCell(cr, entries[i].state, {left + 8, top + 5}, 0.6);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    pen_->draw(entries[i].text, left + 22, top, kText);
+  }
+  const double second = top + 16;
+  drawWarningSign(cr, {G::kMargin + 2, second}, 0.8);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  pen_->draw("fit a diode (bit 0)", kMargin + 22, top, kText);
-  drawCell(cr, CellState::open, {kMargin + 138, top + 5}, 0.6);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  pen_->draw("leave open (bit 1)", kMargin + 152, top, kText);
-  drawWarningSign(cr, {kMargin + 254, top}, 0.8);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  pen_->draw("warned: off the 5 kHz raster or beyond the 15 bits", kMargin + 268, top, kText);
+  pen_->draw(plan ? "warned: off the 5 kHz raster or beyond the 15 bits"
+                  : "warned: off the 5 kHz raster, beyond the 15 bits, or Duplex off (no TX)",
+             G::kMargin + 22, second, kText);
   if (format_ == PictureFormat::pdf) {
-    pen_->draw("page " + std::to_string(page_), kMargin, top + 16,
-               {kText.size, false, Align::right, geometry_.width() - 2 * kMargin});
+    pen_->draw("page " + std::to_string(page_), G::kMargin, second,
+               {kText.size, false, Align::right, geometry_.width() - 2 * G::kMargin});
+    progress_.pageWritten();
   }
 }
 
-void ListSheet::drawRow(const Row& row, long index) {
+// ---- Rows -----------------------------------------------------------------------------------
+
+void ListSheet::drawRow(const SheetRow& row, long index) {
   cairo_t* cr = canvas_->cr();
   const double top = geometry_.rowTop(index);
   if (index % 2 == 1) {  // every other row shaded, to follow a row across
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-    cairo_rectangle(cr, kMargin, top, geometry_.cellLeft(0) - kMargin, SheetGeometry::kRowPitch);
+    cairo_rectangle(cr, G::kMargin, top, G::kCellsRight - G::kMargin, geometry_.rowPitch());
     cairo_fill(cr);
   }
-  if (row.warned) drawWarningSign(cr, {kLabelLeft, top + 9}, 0.7);
+  if (kind_ == SheetKind::plan) {
+    drawRadio(row, index);
+  } else {
+    drawChannel(row, top);
+  }
+  drawSides(row, index);
+}
+
+// One line: location, label, RX MHz, TX MHz, each in its column.
+void ListSheet::drawChannel(const SheetRow& row, double top) {
+  cairo_t* cr = canvas_->cr();
+  if (row.warned) drawWarningSign(cr, {G::kMargin, top + 9}, 0.7);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  const double text = top + (SheetGeometry::kRowPitch - 11) / 2;
-  pen_->draw(row.label, kLabelLeft + kSignWidth, text,
-             {kText.size, false, Align::left, kLabelWidth - kSignWidth - 3});
-  pen_->draw(row.rx, kRxLeft, text, {kText.size, false, Align::left, kNumberWidth - 3});
-  pen_->draw(row.tx, kTxLeft, text, {kText.size, false, Align::left, kNumberWidth - 3});
-  const std::array<CellState, 15> sides[2] = {patternCells(row.rxPattern),
-                                              patternCells(row.txPattern)};
+  const double text = top + (geometry_.rowPitch() - 11) / 2;
+  double left = kTextLeft;
+  if (locations_) {
+    pen_->draw(isolatedText(row.location), left, text,
+               {kText.size, false, Align::left, kLocationWidth - kGap});
+    left += kLocationWidth;
+  }
+  pen_->draw(isolatedText(row.label), left, text,
+             {kText.size, false, Align::left, kRxLeft - left - kGap});
+  pen_->draw(row.texts[0], kRxLeft, text, {kText.size, false, Align::left, kNumberWidth - kGap});
+  pen_->draw(row.texts[1], kTxLeft, text, {kText.size, false, Align::left, kNumberWidth - kGap});
+}
+
+// The label's line, then beside each side's cells its change and its count of work.
+void ListSheet::drawRadio(const SheetRow& row, long index) {
+  cairo_t* cr = canvas_->cr();
+  const double top = geometry_.rowTop(index);
+  if (row.warned) drawWarningSign(cr, {G::kMargin, top + 1}, 0.7);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  pen_->draw(isolatedText(row.label), kTextLeft, top,
+             {kText.size, true, Align::left, G::kCellsRight - kTextLeft});
+  for (int side = 0; side < 2; ++side) {
+    const double middle = geometry_.cellCentre(index, side, kBits).y;
+    const double width = G::kSideLeft - kTextLeft - kGap;
+    pen_->draw(row.texts[side], kTextLeft, middle - 10, {kText.size, false, Align::left, width});
+    pen_->draw(row.notes[side], kTextLeft, middle + 1, {kNote.size, false, Align::left, width});
+  }
+}
+
+// For each side: its name, its row of cells, each position's state.
+void ListSheet::drawSides(const SheetRow& row, long index) {
+  cairo_t* cr = canvas_->cr();
   for (int side = 0; side < 2; ++side) {
     const Point first = geometry_.cellCentre(index, side, kBits);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    pen_->draw(side == 0 ? "RX" : "TX", kSideLeft, first.y - 4.5, kSide);
-    cairo_set_source_rgb(cr, 0.7, 0.7, 0.7);
-    cairo_set_line_width(cr, 0.4);
-    cairo_rectangle(cr, geometry_.cellLeft(kBits), first.y - kCellRow / 2, kBits * kSheetCell,
-                    kCellRow);
-    cairo_stroke(cr);
+    pen_->draw(side == 0 ? "RX" : "TX", G::kSideLeft, first.y - 4.5, kSide);
+    boxes(first.y - geometry_.cellRow() / 2);
     if (side == 1 && row.txOff) continue;  // nothing to fit for a channel that never sends
     for (int bit = kBits; bit >= 1; --bit) {
-      stamp(sides[side][bit - 1], geometry_.cellCentre(index, side, bit));
+      stamp(row.cells[side][bit - 1], geometry_.cellCentre(index, side, bit));
     }
   }
 }
 
+// Every row on one image, the column heads repeated a page's rows apart.
 void ListSheet::drawImage() {
-  geometry_ = SheetGeometry::image(static_cast<long>(rows_.size()));
+  geometry_ = SheetGeometry::image(static_cast<long>(rows_.size()), kind_);
   canvas_ = std::make_unique<Canvas>(format_, out_, geometry_.width(), geometry_.height(), dpi_);
   pen_ = std::make_unique<TextPen>(canvas_->cr());
   startPage();
-  for (std::size_t i = 0; i < rows_.size(); ++i) drawRow(rows_[i], static_cast<long>(i));
+  // The whole image is drawn after the last row is read: the line is kept up meanwhile.
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const auto index = static_cast<long>(i);
+    if (index > 0 && index % geometry_.rowsPerBand() == 0) heads(geometry_.headsTop(index));
+    drawRow(rows_[i], index);
+    progress_.look();
+  }
   rows_.clear();
   endPage();
 }

@@ -11,14 +11,16 @@
 namespace dmcal::picture {
 namespace {
 
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void say(workbench::Sink& err, const std::string& what, int error) {
   err.write("dmcal: " + what + ": " + posix::messageFor(error) + '\n');
+}
+
+// A binary format never goes to a terminal, whichever way it is named.
+bool refusesTerminal(int fd, const char* binaryName, workbench::Sink& err) {
+  if (binaryName == nullptr || !posix::isTerminal(fd)) return false;
+  err.write(std::string("dmcal: refusing to write ") + binaryName +
+            " to a terminal; use -o FILE or redirect\n");
+  return true;
 }
 
 }  // namespace
@@ -29,64 +31,102 @@ PictureFile::~PictureFile() {
 
 bool PictureFile::open(const std::string& path, const char* binaryName, workbench::Sink& err) {
   if (path.empty() || path == "-") {
-    if (binaryName != nullptr && posix::isTerminal(STDOUT_FILENO)) {
-      err.write(std::string("dmcal: refusing to write ") + binaryName +
-                " to a terminal; use -o FILE or redirect\n");
-      return false;
-    }
+    if (refusesTerminal(STDOUT_FILENO, binaryName, err)) return false;
     sink_ = std::make_unique<workbench::FdSink>(STDOUT_FILENO);
     return true;
   }
   path_ = path;
-  if (posix::isFolder(path)) {
-    say(err, workbench::printable(path), EISDIR);
+  if (!openTarget(err) || refusesTerminal(fd_, binaryName, err)) {
+    discard();
     return false;
   }
-  if (!openUnnamed(err)) return false;
   sink_ = std::make_unique<workbench::FdSink>(fd_);
   return true;
 }
 
-// An unnamed file in the target's folder (O_TMPFILE); where the file system has none, a named
-// temporary file beside the target.
-bool PictureFile::openUnnamed(workbench::Sink& err) {
-  const std::string folder = folderOf(path_);
-  posix::Opened file = posix::createUnnamed(folder);
-  if (file.fd < 0 && posix::unnamedUnsupported(file.error)) {
-    const std::size_t slash = path_.rfind('/');
-    scratch_ = folder + "/." + path_.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-    file = posix::createScratch(scratch_);
-    if (file.fd < 0) scratch_.clear();
-  }
-  fd_ = file.fd;
-  if (fd_ < 0) say(err, workbench::printable(path_), file.error);
-  return fd_ >= 0;
+// The file is opened for writing before anything else is decided, so that a file the run may not
+// write is refused as a shell redirection refuses it, not replaced by a new one.
+bool PictureFile::openTarget(workbench::Sink& err) {
+  const posix::FileStatus named = posix::statusOf(path_);
+  if (named.error == ENOENT) return openNew(err);
+  if (named.error != 0) return refuse(named.error, err);
+  if (named.folder) return refuse(EISDIR, err);
+  const posix::Opened opened = posix::openInPlace(path_);
+  if (opened.fd < 0) return refuse(opened.error, err);
+  fd_ = opened.fd;
+  const posix::FileStatus file = posix::statusOf(fd_);
+  if (!file.regular) return true;
+  way_ = Way::rewritten;
+  return openRegular(file, err);
 }
 
-// Links the unnamed file under a temporary name, then renames that over the target.
-bool PictureFile::name(workbench::Sink& err) {
-  if (scratch_.empty()) {
-    // A name no other running process uses; one left by an ended run of the same number is
-    // replaced.
-    const std::string scratch =
-        folderOf(path_) + "/.dmcal-picture-" + std::to_string(posix::processId());
-    if (const int error = posix::linkUnnamed(fd_, scratch); error != 0) {
-      say(err, workbench::printable(path_), error);
-      return false;
-    }
-    scratch_ = scratch;
+// Nothing has the name yet: the picture is made where its symbolic links, if any, point.
+bool PictureFile::openNew(workbench::Sink& err) {
+  std::string name;
+  const int error = posix::followLinks(path_, name).error;
+  if (error != ENOENT) return refuse(error == 0 ? ENOENT : error, err);
+  const int made = openReplacement(name, posix::newFileMode());
+  return made == 0 || refuse(made, err);
+}
+
+// A regular file open in place on fd_ is replaced, with its mode and, where the run may set them,
+// its owners; only one whose one name is known, since /dev/fd/N may name one that has none.
+bool PictureFile::openRegular(const posix::FileStatus& file, workbench::Sink& err) {
+  std::string name;
+  if (file.links != 1 || !posix::followLinks(path_, name).sameFileAs(file)) return true;
+  const int inPlace = fd_;
+  if (const int made = openReplacement(name, file.mode); made != 0) {
+    // A folder that takes no new file: the file, which the run may write, is rewritten in place.
+    return made == EACCES || made == EPERM || refuse(made, err);
   }
-  if (const int error = posix::renameFile(scratch_, path_); error != 0) {
-    say(err, workbench::printable(path_), error);
-    return false;
-  }
-  scratch_.clear();
+  posix::takeOwners(fd_, file.owner, file.group);
+  posix::closeDescriptor(inPlace);
   return true;
+}
+
+// A scratch file beside `name` that is to replace it, on fd_; 0, or errno with fd_ as it was.
+int PictureFile::openReplacement(const std::string& name, unsigned mode) {
+  std::string scratch;
+  const posix::Opened made = posix::createScratch(posix::folderOf(name), mode, scratch);
+  if (made.fd < 0) return made.error;
+  fd_ = made.fd;
+  scratch_ = scratch;
+  target_ = name;
+  way_ = Way::replaced;
+  return 0;
+}
+
+bool PictureFile::refuse(int error, workbench::Sink& err) {
+  say(err, workbench::printable(path_), error);
+  return false;
+}
+
+// Puts the complete picture in place: a replacement synced and renamed over its target, and the
+// folder synced after it; a file rewritten in place cut where the picture ends, and synced.
+bool PictureFile::finish(workbench::Sink& err) {
+  int error = 0;
+  switch (way_) {
+    case Way::written:
+      return true;
+    case Way::rewritten:
+      error = posix::truncateHere(fd_);
+      if (error == 0) error = posix::syncFile(fd_);
+      break;
+    case Way::replaced:
+      error = posix::syncFile(fd_);
+      if (error == 0) error = posix::publishScratch(scratch_, target_);
+      if (error == 0) {
+        scratch_.clear();
+        error = posix::syncFolder(posix::folderOf(target_));
+      }
+      break;
+  }
+  return error == 0 || refuse(error, err);
 }
 
 void PictureFile::discard() {
   sink_.reset();
-  if (!scratch_.empty()) posix::removeName(scratch_);
+  if (!scratch_.empty()) posix::removeScratch(scratch_);
   scratch_.clear();
   if (fd_ >= 0) posix::closeDescriptor(fd_);
   fd_ = -1;
@@ -97,16 +137,9 @@ bool PictureFile::close(bool keep, workbench::Sink& err) {
   if (!sent)
     say(err, path_.empty() ? "standard output" : workbench::printable(path_), sink_->error());
   if (path_.empty()) return sent;
-  bool named = false;
-  if (sent && keep) {
-    if (const int error = posix::syncFile(fd_); error != 0) {
-      say(err, workbench::printable(path_), error);
-    } else {
-      named = name(err);
-    }
-  }
+  const bool finished = sent && keep && finish(err);
   discard();
-  return sent && (named || !keep);
+  return sent && (finished || !keep);
 }
 
 }  // namespace dmcal::picture

@@ -25,40 +25,47 @@ namespace {
 
 constexpr char kProgram[] = "dmcal-pictures";
 
-// The folder of the running program, or empty where the system does not say.
-std::string programFolder() {
-  const std::string program = posix::runningProgram();
-  return program.substr(0, program.rfind('/'));
+// The folder of the running program: where the system says (it needs /proc), or else where the
+// command that started it says, when that is a path.
+std::string programFolder(const char* started) {
+  std::string program = posix::runningProgram();
+  if (program.empty() && started != nullptr) program = started;
+  const std::size_t slash = program.rfind('/');
+  return slash == std::string::npos ? std::string() : program.substr(0, slash);
 }
 
 }  // namespace
 
-bool PictureLauncher::begin(const workbench::Request&, workbench::Sink& err) {
+bool PictureLauncher::begin(const workbench::Request&, workbench::Sink& err, workbench::Progress&) {
   if (!DMCAL_PICTURES_BUILT) {
     err.write("dmcal: this build has no pictures (-f svg, pdf and png need cairo and Pango)\n");
     return false;
   }
   // Beside the program in a build tree; where it is installed, relative to the program first, so
-  // that a staged or moved installation runs its own.
-  const std::string folder = programFolder();
-  std::string tried;
-  int error = ENOENT;
+  // that a staged or moved installation runs its own. The first that is there is the one: a
+  // failure to run it (no execute bit, a noexec mount) is said as it is, not passed over.
+  const std::string folder = programFolder(argv_[0]);
   for (const std::string& path :
        {folder.empty() ? std::string() : folder + "/" + kProgram,
         folder.empty() ? std::string() : folder + "/" + DMCAL_PICTURES_RELATIVE,
         std::string(DMCAL_PICTURES_ABSOLUTE)}) {
-    if (path.empty() || !posix::isExecutable(path)) continue;
-    error = posix::execute(path, argv_);
-    tried = path;
-    break;
+    if (path.empty()) continue;
+    const int error = posix::execute(path, argv_);
+    if (error == ENOENT || error == ENOTDIR) continue;
+    err.write("dmcal: cannot run the picture program " + workbench::printable(path) + ": " +
+              posix::messageFor(error) + '\n');
+    return false;
   }
-  err.write(std::string("dmcal: cannot run the picture program ") +
-            (tried.empty() ? kProgram : workbench::printable(tried).c_str()) + ": " +
-            posix::messageFor(error) + '\n');
+  err.write(std::string("dmcal: cannot run the picture program ") + kProgram + ": " +
+            posix::messageFor(ENOENT) + '\n');
   return false;
 }
 
 workbench::ChannelRows& PictureLauncher::list() {
+  std::abort();
+}
+
+workbench::ChangeRows& PictureLauncher::changes() {
   std::abort();
 }
 

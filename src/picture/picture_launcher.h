@@ -13,11 +13,13 @@ class PictureLauncher : public workbench::PictureForms {
  public:
   explicit PictureLauncher(char** argv) : argv_(argv) {}
   // Runs dmcal-pictures in place of this process; returns only when it cannot (said on `err`).
-  bool begin(const workbench::Request& request, workbench::Sink& err) override;
+  bool begin(const workbench::Request& request, workbench::Sink& err,
+             workbench::Progress& progress) override;
   // Never reached: begin() either replaced the process or refused.
   void pair(const workbench::ChannelInput&) override {}
   void change(const workbench::ChannelInput&, const workbench::ChannelInput&) override {}
   workbench::ChannelRows& list() override;
+  workbench::ChangeRows& changes() override;
   bool end(bool, workbench::Sink&) override { return false; }
 
  private:

@@ -3,6 +3,7 @@
 #include "picture/board_content.h"
 #include "picture/canvas.h"
 #include "picture/list_sheet.h"
+#include "picture/plan_sheet.h"
 
 namespace dmcal::picture {
 namespace {
@@ -27,10 +28,17 @@ const char* binaryName(PictureFormat format) {
 Pictures::Pictures() = default;
 Pictures::~Pictures() = default;
 
-bool Pictures::begin(const workbench::Request& request, workbench::Sink& err) {
+bool Pictures::begin(const workbench::Request& request, workbench::Sink& err,
+                     workbench::Progress& progress) {
   request_ = request;
   if (!file_.open(request.outputFile, binaryName(request.picture), err)) return false;
-  if (request.listFile) sheet_ = std::make_unique<ListSheet>(request, file_.sink());
+  progress.countOutput(file_.sink());
+  progress.guard(file_.sink());
+  if (request.listFile && request.form == workbench::Form::change) {
+    plan_ = std::make_unique<PlanSheet>(request, file_.sink(), progress);
+  } else if (request.listFile) {
+    sheet_ = std::make_unique<ListSheet>(request, file_.sink(), progress);
+  }
   return true;
 }
 
@@ -54,11 +62,16 @@ workbench::ChannelRows& Pictures::list() {
   return *sheet_;
 }
 
+workbench::ChangeRows& Pictures::changes() {
+  return *plan_;
+}
+
 // A write failure is said by the file, with its errno; anything else cairo met, here.
 bool Pictures::end(bool complete, workbench::Sink& err) {
-  if (sheet_ != nullptr) {
-    drawn_ = sheet_->drawn();
-    failure_ = sheet_->failure();
+  const ListSheet* sheet = plan_ != nullptr ? &plan_->sheet() : sheet_.get();
+  if (sheet != nullptr) {
+    drawn_ = sheet->drawn();
+    failure_ = sheet->failure();
   }
   if (!failure_.empty()) err.write("dmcal: cannot draw the picture: " + failure_ + '\n');
   return file_.close(complete && drawn_, err) && failure_.empty();

@@ -31,6 +31,9 @@ TextPen::TextPen(cairo_t* cr)
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
   pango_layout_set_single_paragraph_mode(layout_, TRUE);
+  // Left is left: by default Pango turns a left-aligned text that starts with a right-to-left
+  // letter to the right, against the column after it.
+  pango_layout_set_auto_dir(layout_, FALSE);
 }
 
 TextPen::~TextPen() {
@@ -43,7 +46,9 @@ void TextPen::set(std::string_view text, const TextStyle& style) {
   pango_font_description_set_weight(font_, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_layout_set_font_description(layout_, font_);
   pango_layout_set_width(layout_, style.width > 0 ? pango_units_from_double(style.width) : -1);
-  pango_layout_set_ellipsize(layout_, style.width > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+  const PangoEllipsizeMode cut =
+      style.cut == Cut::middle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END;
+  pango_layout_set_ellipsize(layout_, style.width > 0 ? cut : PANGO_ELLIPSIZE_NONE);
   pango_layout_set_alignment(layout_, pangoAlignment(style.align));
   pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
 }

@@ -1,4 +1,6 @@
 // Text on a drawing, laid out by Pango so that any script finds a font (fontconfig's fallback).
+// Every text runs left to right as a whole and is aligned as asked, whatever script it starts
+// with; a text of its own direction inside it is set off by isolatedText().
 // Text is always set as plain text, never as Pango markup: a label holding "<", "&" or any byte
 // cannot change the drawing.
 #pragma once
@@ -11,6 +13,9 @@
 namespace dmcal::picture {
 
 enum class Align : unsigned char { left, centre, right };
+// Where text longer than its width loses what does not fit: its end, or its middle (a path, whose
+// file name is at the end).
+enum class Cut : unsigned char { end, middle };
 
 struct TextStyle {
   double size = 10;  // points
@@ -18,6 +23,7 @@ struct TextStyle {
   Align align = Align::left;
   // The width the text is aligned in; longer text ends in an ellipsis. 0: no limit (left only).
   double width = 0;
+  Cut cut = Cut::end;
 };
 
 // One layout for a drawing, reused for every text on it.

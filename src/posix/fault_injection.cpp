@@ -4,6 +4,8 @@
 //   DMCAL_FAULTS=NAME:ERRNO:N   the Nth call of the table's entry NAME fails with ERRNO (a number)
 //   DMCAL_FAULTS_HIT=FILE       when the fault is made, "NAME ERRNO N" is appended to FILE, so
 //                               that the test knows the run reached the Nth call
+//   DMCAL_FAULTS=list           the names of the entries that can fail, one a line, and nothing
+//                               else is run: the test's table is checked against them
 // and puts a counting entry in place of NAME's. The count goes on across the picture program
 // that dmcal runs in its place: the N passed on is what is left of it.
 #include <fcntl.h>
@@ -123,10 +125,21 @@ void install(std::string_view name) {
   detail::calls.execv = &execvCountingOn;
 }
 
+[[noreturn]] void listEntries() {
+  std::string names;
+  for (const char* name = nextSystemCall(nullptr); name != nullptr; name = nextSystemCall(name)) {
+    if (failsBy(name) != Fails::never) names += std::string(name) + '\n';
+  }
+  const bool written =
+      ::write(STDOUT_FILENO, names.data(), names.size()) == static_cast<ssize_t>(names.size());
+  ::_exit(written ? 0 : 1);
+}
+
 bool readFaults() {
   const char* spec = ::getenv("DMCAL_FAULTS");
   if (spec == nullptr) return false;
   const std::string text(spec);
+  if (text == "list") listEntries();
   const std::size_t first = text.find(':');
   const std::size_t second = text.find(':', first + 1);
   if (first == std::string::npos || second == std::string::npos) return false;

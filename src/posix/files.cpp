@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
+#include "posix/process_calls.h"
+#include "posix/signal_dispositions.h"
 #include "posix/system_calls.h"
 
 namespace dmcal::posix {
@@ -18,13 +21,6 @@ Opened openedOrError(int fd) {
 
 int zeroOrError(int answer) {
   return answer == 0 ? 0 : errno;
-}
-
-// The mode a new file gets from open(2): 0666 less the umask, which can only be read by setting it.
-mode_t newFileMode() {
-  const mode_t mask = sys::umask(022);
-  sys::umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
@@ -66,71 +62,179 @@ bool sameFile(int fd, int other) {
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-bool isFolder(const std::string& path) {
+bool regularFileSpan(int fd, FileSpan& span) {
   struct stat status {};
-  return sys::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (sys::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const off_t offset = sys::lseek(fd, 0, SEEK_CUR);
+  if (offset < 0) return false;
+  span = {static_cast<long long>(offset), static_cast<long long>(status.st_size)};
+  return true;
 }
 
-// ---- Replacing a file atomically ------------------------------------------------------------
+// ---- Writing where the user points ---------------------------------------------------------
 
-Opened createUnnamed(const std::string& folder) {
-  return openedOrError(sys::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+namespace {
+
+FileStatus statusFrom(int answer, const struct stat& status) {
+  if (answer != 0) return FileStatus{errno};
+  FileStatus found;
+  found.folder = S_ISDIR(status.st_mode);
+  found.regular = S_ISREG(status.st_mode);
+  found.link = S_ISLNK(status.st_mode);
+  found.links = status.st_nlink;
+  found.mode = status.st_mode & 0777;
+  found.owner = status.st_uid;
+  found.group = status.st_gid;
+  found.device = status.st_dev;
+  found.inode = status.st_ino;
+  return found;
 }
 
-bool unnamedUnsupported(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+// The umask, read while the process has one thread: before main.
+const mode_t kCreationMask = [] {
+  const mode_t mask = sys::umask(022);
+  sys::umask(mask);
+  return mask;
+}();
+
+// Linux follows at most 40 links in one name.
+constexpr int kMaxLinks = 40;
+
+// The scratch file that an ending signal would leave behind. Static, because a handler reaches
+// nothing else; the name is written only on the program's thread while `armed` is clear.
+struct PendingScratch {
+  char path[4096];
+  std::atomic<bool> armed;
+};
+PendingScratch pendingScratch;
+static_assert(std::atomic<bool>::is_always_lock_free, "read by a signal handler");
+
+// The signals that end the process by default and that a user sends to stop a run.
+constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void removeScratchAndEnd(int sig) {
+  if (pendingScratch.armed.load(std::memory_order_acquire)) {
+    sys::unlink(pendingScratch.path);
+  }
+  resetToDefault(sig);
+  raiseSignal(sig);  // delivered, by its default action, as the handler returns
 }
 
-Opened createScratch(std::string& pattern) {
-  const Opened made = openedOrError(sys::mkostemp(pattern.data(), O_CLOEXEC));
-  if (made.fd < 0) return made;
-  if (sys::fchmod(made.fd, newFileMode()) == 0) return made;
+void armRemoval(const std::string& path) {
+  pendingScratch.armed.store(false, std::memory_order_release);
+  if (path.size() >= sizeof pendingScratch.path) return;
+  path.copy(pendingScratch.path, path.size());
+  pendingScratch.path[path.size()] = '\0';
+  pendingScratch.armed.store(true, std::memory_order_release);
+  for (const int sig : kStoppingSignals) {
+    if (!ignoredAtStart(sig)) setDisposition(sig, removeScratchAndEnd);
+  }
+}
+
+void disarmRemoval() {
+  pendingScratch.armed.store(false, std::memory_order_release);
+}
+
+}  // namespace
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+FileStatus statusOf(const std::string& path) {
+  struct stat status {};
+  return statusFrom(sys::stat(path.c_str(), &status), status);
+}
+
+FileStatus statusOf(int fd) {
+  struct stat status {};
+  return statusFrom(sys::fstat(fd, &status), status);
+}
+
+FileStatus followLinks(const std::string& path, std::string& name) {
+  name = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat status {};
+    const FileStatus found = statusFrom(sys::lstat(name.c_str(), &status), status);
+    if (found.error != 0 || !found.link) return found;
+    char target[4096];
+    const ssize_t length = sys::readlink(name.c_str(), target, sizeof target);
+    if (length < 0) return FileStatus{errno};
+    if (static_cast<std::size_t>(length) == sizeof target) return FileStatus{ENAMETOOLONG};
+    const std::string to(target, static_cast<std::size_t>(length));
+    name = to.front() == '/' ? to : folderOf(name) + "/" + to;
+  }
+  return FileStatus{ELOOP};
+}
+
+Opened openInPlace(const std::string& path) {
+  return openedOrError(sys::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0));
+}
+
+unsigned newFileMode() {
+  return 0666 & ~kCreationMask;
+}
+
+Opened createScratch(const std::string& folder, unsigned mode, std::string& made) {
+  made = folder + "/.dmcal-XXXXXX";
+  const Opened opened = openedOrError(sys::mkostemp(made.data(), O_CLOEXEC));
+  if (opened.fd < 0) return opened;
+  if (sys::fchmod(opened.fd, mode) == 0) {
+    armRemoval(made);
+    return opened;
+  }
   const int error = errno;
-  sys::unlink(pattern.c_str());
-  sys::close(made.fd);
+  sys::unlink(made.c_str());
+  sys::close(opened.fd);
   return {-1, error};
 }
 
-int linkUnnamed(int fd, const std::string& name) {
-  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-  const auto link = [&] {
-    return sys::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-  };
-  int linked = link();
-  if (linked != 0 && errno == EEXIST) {
-    sys::unlink(name.c_str());
-    linked = link();
-  }
-  return zeroOrError(linked);
+void takeOwners(int fd, unsigned owner, unsigned group) {
+  if (sys::fchown(fd, owner, group) == 0) return;
+  sys::fchown(fd, static_cast<uid_t>(-1), group);
+}
+
+int truncateHere(int fd) {
+  const off_t end = sys::lseek(fd, 0, SEEK_CUR);
+  if (end < 0) return errno;
+  return zeroOrError(sys::ftruncate(fd, end));
 }
 
 int syncFile(int fd) {
   return zeroOrError(sys::fsync(fd));
 }
 
-int renameFile(const std::string& from, const std::string& to) {
-  return zeroOrError(sys::rename(from.c_str(), to.c_str()));
+int syncFolder(const std::string& folder) {
+  const int fd = sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  // A folder the run may write in but not read (mode -wx) cannot be opened to be synced.
+  if (fd < 0) return errno == EACCES ? 0 : errno;
+  int error = zeroOrError(sys::fsync(fd));
+  if (error == EINVAL) error = 0;  // a file system that syncs no folders
+  sys::close(fd);
+  return error;
 }
 
-void removeName(const std::string& path) {
-  sys::unlink(path.c_str());
+// Disarmed first: a signal in between leaves the scratch file rather than remove a name that may
+// by then be another's.
+int publishScratch(const std::string& scratch, const std::string& target) {
+  disarmRemoval();
+  return zeroOrError(sys::rename(scratch.c_str(), target.c_str()));
+}
+
+void removeScratch(const std::string& scratch) {
+  disarmRemoval();
+  sys::unlink(scratch.c_str());
 }
 
 // ---- Running another program ----------------------------------------------------------------
-
-long processId() {
-  return static_cast<long>(sys::getpid());
-}
 
 std::string runningProgram() {
   char path[4096];
   const ssize_t length = sys::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return {};
   return std::string(path, static_cast<std::size_t>(length));
-}
-
-bool isExecutable(const std::string& path) {
-  return sys::access(path.c_str(), X_OK) == 0;
 }
 
 int execute(const std::string& path, char** argv) {

@@ -42,6 +42,14 @@ bool ignoredAtStart(int sig) {
   return found.previous[sig].sa_handler == SIG_IGN;
 }
 
+SignalHandler currentHandler(int sig) {
+  struct sigaction now {};
+  if (sys::sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0) {
+    return SIG_DFL;
+  }
+  return now.sa_handler;
+}
+
 void resetToDefault(int sig) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -70,6 +71,7 @@ inline int ioctl(int fd, unsigned long request, void* argument) {
   X(close, int (*)(int), minusOne, never, ::close)                                         \
   X(fstat, int (*)(int, struct stat*), minusOne, always, ::fstat)                          \
   X(stat, int (*)(const char*, struct stat*), minusOne, always, ::stat)                    \
+  X(lstat, int (*)(const char*, struct stat*), minusOne, always, ::lstat)                  \
   X(fcntl, int (*)(int, int, int), minusOne, always, real::fcntl)                          \
   X(isatty, int (*)(int), zero, always, ::isatty)                                          \
   X(ioctl, int (*)(int, unsigned long, void*), minusOne, always, real::ioctl)              \
@@ -77,18 +79,19 @@ inline int ioctl(int fd, unsigned long request, void* argument) {
   X(tcsetattr, int (*)(int, int, const termios*), minusOne, untilBreak, ::tcsetattr)       \
   X(tcgetpgrp, pid_t (*)(int), minusOne, always, ::tcgetpgrp)                              \
   X(getpgrp, pid_t (*)(), never, always, ::getpgrp)                                        \
-  X(getpid, pid_t (*)(), never, always, ::getpid)                                          \
-  X(linkat, int (*)(int, const char*, int, const char*, int), minusOne, always, ::linkat)  \
   X(rename, int (*)(const char*, const char*), minusOne, always, ::rename)                 \
   X(fsync, int (*)(int), minusOne, always, ::fsync)                                        \
   X(unlink, int (*)(const char*), minusOne, always, ::unlink)                              \
   X(mkostemp, int (*)(char*, int), minusOne, always, ::mkostemp)                           \
   X(fchmod, int (*)(int, mode_t), minusOne, always, ::fchmod)                              \
+  X(fchown, int (*)(int, uid_t, gid_t), minusOne, always, ::fchown)                        \
+  X(lseek, off_t (*)(int, off_t, int), minusOne, always, ::lseek)                          \
+  X(ftruncate, int (*)(int, off_t), minusOne, always, ::ftruncate)                         \
   X(umask, mode_t (*)(mode_t), never, always, ::umask)                                     \
   X(readlink, ssize_t (*)(const char*, char*, size_t), minusOne, always, ::readlink)       \
-  X(access, int (*)(const char*, int), minusOne, always, ::access)                         \
   X(execv, int (*)(const char*, char* const*), minusOne, always, ::execv)                  \
   X(nanosleep, int (*)(const timespec*, timespec*), minusOne, always, ::nanosleep)         \
+  X(clock_gettime, int (*)(clockid_t, timespec*), minusOne, always, ::clock_gettime)       \
   X(raise, int (*)(int), minusOne, always, ::raise)                                        \
   X(sigaction, int (*)(int, const struct sigaction*, struct sigaction*), minusOne, always, \
     ::sigaction)                                                                           \

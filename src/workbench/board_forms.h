@@ -31,15 +31,33 @@ std::array<ChannelInput, 2> decodedChannels(std::uint16_t rxPattern, std::uint16
 // The decode form's table: each pattern with the two frequencies it selects.
 std::string decodedTable(std::uint16_t rxPattern, std::uint16_t txPattern);
 
+// Where a change list's changes go, one after another: a writer of text, or a picture's plan.
+class ChangeRows {
+ public:
+  virtual ~ChangeRows() = default;
+  virtual void begin() = 0;
+  virtual void write(const ChannelInput& from, const ChannelInput& to, std::string_view label) = 0;
+  virtual void end() = 0;
+  // Where the changes go has failed: the list stops at once.
+  virtual bool failed() const { return false; }
+  // The changes are written as CHIRP rows.
+  virtual bool writesChirp() const { return false; }
+};
+
 // The change from one channel pair to another, in table, csv, json or jsonl: one change, or one
 // per line of a list (with its label).
-class ChangeWriter {
+class ChangeWriter : public ChangeRows {
  public:
   ChangeWriter(Sink& out, ChannelLayout layout, LocaleText& localeText);
-  void begin();
+  void begin() override;
   void write(const DiodeResult& from, const DiodeResult& to, std::string_view label = {});
-  void end();
-  bool failed() const { return out_.failed(); }
+  void write(const ChannelInput& from, const ChannelInput& to, std::string_view label) override {
+    write(from.result, to.result, label);
+  }
+  void end() override;
+  bool failed() const override { return out_.failed(); }
+  // The channels are written as CHIRP rows, their frequencies to six decimals.
+  bool writesChirp() const override { return layout_.format == Format::chirp; }
 
  private:
   void writeTable(const DiodeResult& from, const DiodeResult& to, std::string_view label);

@@ -70,7 +70,9 @@ void ChannelWriter::begin() {
       out_.write(line_ += layout_.labels ? ",label\n" : "\n");
       return;
     case Format::chirp:
-      out_.write(kChirpHeader);
+      line_.clear();
+      appendChirpHeader(line_, file_, utf8Text_);
+      out_.write(line_ += '\n');
       return;
     case Format::json:
     case Format::jsonl:
@@ -98,6 +100,13 @@ void ChannelWriter::write(const DiodeResult& result, const RowExtras& extras) {
       appendChirpRow(line_, result, extras, rows_, textOf(extras));
       return out_.write(line_ += '\n');
   }
+}
+
+void ChannelWriter::writeComment(std::string_view row) {
+  if (layout_.format != Format::chirp) return;
+  line_.clear();
+  utf8Text_.appendUtf8(line_, row);
+  out_.write(line_ += '\n');
 }
 
 void ChannelWriter::end() {

@@ -56,6 +56,14 @@ class ChannelRows {
   virtual ~ChannelRows() = default;
   // Called before begin() for a list whose rows have locations (a CHIRP file).
   virtual void addLocations() {}
+  // Called before begin() for a CHIRP file, whose columns -f chirp writes back.
+  virtual void addChirpFile(const ChirpReader& /*file*/) {}
+  // Whether the rows are written as CHIRP's: the `#` rows are kept, and a frequency is rounded
+  // to six decimals (the caller warns of it).
+  virtual bool writesChirp() const { return false; }
+  // A CHIRP file's `#` row (its record's lines joined by LF), in place: those before the header
+  // come before begin(). Only -f chirp writes it.
+  virtual void writeComment(std::string_view /*row*/) {}
   virtual void begin() = 0;
   virtual void write(const ChannelInput& channel, std::string_view label) = 0;
   // A row with its location and whether it transmits; by default only its label is kept.
@@ -73,6 +81,9 @@ class ChannelWriter : public ChannelRows {
  public:
   ChannelWriter(Sink& out, ChannelLayout layout, LocaleText& localeText);
   void addLocations() override { layout_.locations = true; }
+  void addChirpFile(const ChirpReader& file) override { file_ = &file; }
+  bool writesChirp() const override { return layout_.format == Format::chirp; }
+  void writeComment(std::string_view row) override;
   void begin() override;  // the header row, or the opening of the JSON array
   void write(const DiodeResult& result, std::string_view label = {}) {
     write(result, RowExtras{label, {}, false, nullptr});
@@ -102,6 +113,7 @@ class ChannelWriter : public ChannelRows {
   LocaleText& localeText_;
   LocaleText utf8Text_{TerminalCharset{}};  // a CHIRP file's text
   JsonRecords records_;
+  const ChirpReader* file_ = nullptr;  // -f chirp of a CHIRP file: its columns
   long rows_ = 0;
   std::string line_;  // reused for every row
 };

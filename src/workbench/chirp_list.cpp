@@ -149,8 +149,9 @@ const std::string_view kChirpHeader =
     "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,Mode,"
     "TStep,Skip,Comment,URCALL,RPT1CALL,RPT2CALL\n";
 
+// A file saved twice may have two.
 std::string_view withoutByteOrderMark(std::string_view line) {
-  if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  while (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
   return line;
 }
 
@@ -166,6 +167,15 @@ ChirpHeader chirpHeaderOf(const CsvRecord& record) {
   return header;
 }
 
+bool isChirpCommentLine(std::string_view line) {
+  line = withoutByteOrderMark(line);
+  if (line.starts_with('#')) return true;
+  CsvRecord record;
+  // A quote that is not closed on the line: its first byte decides.
+  if (!record.split(line, 1)) return line.starts_with("\"#");
+  return record.field(0).starts_with('#');
+}
+
 bool isChirpHeaderLine(std::string_view line) {
   CsvRecord record;
   if (!record.split(withoutByteOrderMark(line))) return false;
@@ -175,9 +185,43 @@ bool isChirpHeaderLine(std::string_view line) {
 
 // ---- Rows -----------------------------------------------------------------------------------
 
+ChirpReader::ChirpReader(const CsvRecord& header, std::size_t maxRecord)
+    : header_(chirpHeaderOf(header)), maxRecord_(maxRecord) {
+  for (std::size_t column = kLocation; column <= kOffset; ++column) {
+    leading_ = std::max(leading_, static_cast<std::size_t>(header_.index[column] + 1));
+  }
+  at_.fill(SIZE_MAX);
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    written_.push_back({std::string(header.field(static_cast<int>(i))), -1});
+  }
+  own_ = written_.size();
+  for (std::size_t column = 0; column < kChirpColumns; ++column) {
+    if (header_.has(static_cast<ChirpColumn>(column))) {
+      at_[column] = static_cast<std::size_t>(header_.index[column]);
+    } else if (column <= kOffset) {
+      at_[column] = written_.size();
+      written_.push_back({std::string(kColumns[column].name), -1});
+    } else {
+      continue;
+    }
+    written_[at_[column]].kind = static_cast<int>(column);
+  }
+}
+
+std::string_view ChirpReader::columnName(std::size_t column) const {
+  const Written& written = written_[column];
+  return written.kind < 0 ? std::string_view(written.name) : kColumns[written.kind].name;
+}
+
+std::string_view ChirpReader::value(ChirpColumn column) const {
+  return record_.field(header_.index[column]);
+}
+
 bool ChirpReader::take(std::string_view line, ChirpRow& row) {
   row.extras = {};
+  row.roundings.clear();
   row.skipped = false;
+  row.comment.reset();
   if (skipping_) {
     // The rest of a record too long to keep: its open quote closes on the line whose quotes
     // come out odd (a doubled quote counts twice).
@@ -205,7 +249,13 @@ bool ChirpReader::take(std::string_view line, ChirpRow& row) {
     if (pending_.empty()) pending_.assign(line);
     return false;
   }
+  if (record_.field(0).starts_with('#')) {
+    comment_.assign(record);
+    row.input = {};
+    row.comment = comment_;
+  }
   pending_.clear();
+  if (row.comment) return true;
   if (record_.allEmpty()) {
     row.input = {};
     row.skipped = true;
@@ -213,12 +263,6 @@ bool ChirpReader::take(std::string_view line, ChirpRow& row) {
   }
   channelOf(row);
   return true;
-}
-
-std::string_view ChirpReader::carried(std::size_t carried) const {
-  const std::size_t column = kOffset + 1 + carried;
-  const std::string_view value = record_.field(header_.index[column]);
-  return value.empty() ? kColumns[column].fallback : value;
 }
 
 void ChirpReader::channelOf(ChirpRow& row) {
@@ -264,6 +308,13 @@ void ChirpReader::channelOf(ChirpRow& row) {
   row.input = channelFrom(frequency, tx);
   // Simplex: TX is the Frequency itself, whose fault is reported once, as RX's.
   if (tx.data() == frequency.data() && row.input.errors.size() == 2) row.input.errors.pop_back();
+  row.roundings.clear();
+  addChirpRounding(row.roundings, "RX", frequency, row.input.result.rx.shown);
+  if (tx.data() == offset.data()) {
+    addChirpRounding(row.roundings, "TX", offset, row.input.result.tx.shown);
+  } else {
+    addChirpRounding(row.roundings, "Offset", offset, exactMegahertz(offset));
+  }
   if (extras.txOff && row.input.errors.empty()) {
     std::string warning;
     if (!extras.location.empty()) warning = "location " + printable(extras.location) + ": ";
@@ -275,29 +326,55 @@ void ChirpReader::channelOf(ChirpRow& row) {
 
 namespace {
 
-void appendSeparated(std::string& line, std::string_view field) {
-  line += ',';
-  appendCsvField(line, field);
+constexpr std::size_t kWrittenDecimals = 6;
+
+// What the software holds of a frequency: whole 10^-6 MHz (1 Hz), six decimals written.
+struct Micro {
+  std::int64_t value = 0;
+  bool rounded = false;  // the decimal had more
+};
+
+// Halves away from zero, on the decimal itself.
+Micro microOf(const ExactMegahertz& frequency) {
+  const std::int64_t magnitude = frequency.nano < 0 ? -frequency.nano : frequency.nano;
+  const std::int64_t rest = magnitude % 1000;
+  const std::int64_t micro = magnitude / 1000 + (rest >= 500 ? 1 : 0);
+  return {frequency.negative ? -micro : micro, rest != 0 || frequency.beyond};
 }
 
-// Frequencies are written with six decimals at least, as the software writes them, from the
-// shortest text that reads back as the same Single: 146.94 is 146.940000, not the float's
-// 146.940002, and a frequency that needs more decimals keeps them.
-std::string_view shortestText(float megahertz, std::array<char, 64>& text) {
+void appendMicro(std::string& line, std::int64_t micro) {
+  if (micro < 0) line += '-';
+  const auto magnitude = static_cast<std::uint64_t>(micro < 0 ? -micro : micro);
+  line += std::to_string(magnitude / 1'000'000);
+  line += '.';
+  line.append(std::to_string(1'000'000 + magnitude % 1'000'000), 1);
+}
+
+// Past 4E9 MHz no decimal is kept: the shortest text that reads back as the same Single, with
+// six decimals at least, as the software writes them.
+void appendSingle(std::string& line, float megahertz) {
+  std::array<char, 64> text;
   const char* end =
       std::to_chars(text.data(), text.data() + text.size(), megahertz, std::chars_format::fixed)
           .ptr;
-  return std::string_view(text.data(), static_cast<std::size_t>(end - text.data()));
-}
-
-void appendMegahertz(std::string& line, std::string_view number) {
-  constexpr std::size_t kWritten = 6;
-  line += ',';
+  const std::string_view number(text.data(), static_cast<std::size_t>(end - text.data()));
   line += number;
   const std::size_t point = number.find('.');
   const std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
   if (point == std::string_view::npos) line += '.';
-  if (decimals < kWritten) line.append(kWritten - decimals, '0');
+  if (decimals < kWrittenDecimals) line.append(kWrittenDecimals - decimals, '0');
+}
+
+void appendFrequency(std::string& line, const DiodeSide& side) {
+  if (side.shown) return appendMicro(line, microOf(*side.shown).value);
+  appendSingle(line, side.heading);
+}
+
+// TX less RX, each to 1 Hz, so that Frequency plus Offset loads TX back as its own rounding;
+// nothing past the decimals.
+std::optional<std::int64_t> txLessRx(const DiodeResult& result) {
+  if (!result.rx.shown || !result.tx.shown) return std::nullopt;
+  return microOf(*result.tx.shown).value - microOf(*result.rx.shown).value;
 }
 
 // A field of text: in UTF-8, quoted where it needs it.
@@ -308,50 +385,145 @@ void appendText(std::string& line, std::string_view text, LocaleText& localeText
   appendCsvField(line, scratch);
 }
 
-// The columns after Offset: the CHIRP row's own, or a plain channel's.
-void appendCarried(std::string& line, const RowExtras& extras, LocaleText& localeText) {
+void appendLocation(std::string& line, const RowExtras& extras, long number, LocaleText& localeText,
+                    std::string& scratch) {
+  if (extras.location.empty()) {
+    line += std::to_string(number);
+  } else {
+    appendText(line, extras.location, localeText, scratch);
+  }
+}
+
+// A channel of its own: the columns of the header row -f chirp writes, the ones after Offset
+// those of a plain FM channel.
+void appendPlainRow(std::string& line, const DiodeResult& result, const RowExtras& extras,
+                    long number, LocaleText& localeText) {
   std::string scratch;
-  for (std::size_t i = 0; i < kCarriedColumns; ++i) {
-    if (extras.source == nullptr) {
-      appendSeparated(line, kColumns[kOffset + 1 + i].fallback);
-    } else {
-      appendText(line += ',', extras.source->carried(i), localeText, scratch);
+  appendLocation(line, extras, number, localeText, scratch);
+  appendText(line += ',', extras.label, localeText, scratch);
+  appendFrequency(line += ',', result.rx);
+  if (extras.txOff) {
+    line += ",off,0.000000";
+  } else if (const std::optional<std::int64_t> difference = txLessRx(result)) {
+    line += *difference == 0 ? "," : *difference > 0 ? ",+" : ",-";
+    appendMicro(line += ',', *difference < 0 ? -*difference : *difference);
+  } else {
+    // Past what the decimals reach, a difference could lose TX: split keeps it.
+    line += ",split,";
+    appendFrequency(line, result.tx);
+  }
+  for (std::size_t column = kOffset + 1; column < kChirpColumns; ++column) {
+    line += ',';
+    line += kColumns[column].fallback;
+  }
+}
+
+std::string_view duplexWritten(std::string_view duplex, const RowExtras& extras) {
+  if (extras.txOff) return "off";
+  duplex = trimmed(duplex);
+  return duplex == "+" || duplex == "-" ? duplex : duplex.empty() ? "" : "split";
+}
+
+// The Offset of a file's row: the decimal read, to 1 Hz; TX itself for split; for + and - one
+// that is no decimal (&H1) as the distance between RX and TX, or as given where they have no
+// decimals either; 0 for a channel without one.
+void appendOffset(std::string& line, std::string_view duplex, std::string_view offset,
+                  const DiodeResult& result, LocaleText& localeText, std::string& scratch) {
+  if (duplex == "split") return appendFrequency(line, result.tx);
+  if (const std::optional<ExactMegahertz> exact = exactMegahertz(offset)) {
+    return appendMicro(line, microOf(*exact).value);
+  }
+  if (duplex.empty() || duplex == "off") {
+    line += "0.000000";
+  } else if (const std::optional<std::int64_t> distance = txLessRx(result)) {
+    appendMicro(line, *distance < 0 ? -*distance : *distance);
+  } else {
+    appendText(line, offset, localeText, scratch);
+  }
+}
+
+// A row of a file: each of its fields where it stood, the ones the channel is computed from
+// written as computed, and the columns it lacked after the file's own.
+void appendFileRow(std::string& line, const DiodeResult& result, const RowExtras& extras,
+                   long number, LocaleText& localeText) {
+  const ChirpReader& file = *extras.source;
+  const std::size_t own = file.headerColumns(), added = file.columns() - own;
+  // The fields past the header's columns come after the columns added.
+  const auto fieldAt = [&](std::size_t column) -> std::optional<std::size_t> {
+    if (column < own) return column;
+    if (column >= file.columns()) return column - added;
+    return std::nullopt;
+  };
+  std::size_t end = file.fields() > own ? file.fields() + added : file.fields();
+  for (const ChirpColumn column : {kLocation, kFrequency, kDuplex, kOffset}) {
+    end = std::max(end, file.columnOf(column) + 1);
+  }
+  const std::string_view duplex = duplexWritten(file.value(kDuplex), extras);
+  std::string scratch;
+  for (std::size_t column = 0; column < end; ++column) {
+    if (column > 0) line += ',';
+    const int kind = column < file.columns() ? file.columnKind(column) : -1;
+    const std::optional<std::size_t> field = fieldAt(column);
+    switch (kind) {
+      case kLocation:
+        appendLocation(line, extras, number, localeText, scratch);
+        continue;
+      case kFrequency:
+        appendFrequency(line, result.rx);
+        continue;
+      case kDuplex:
+        line += duplex;
+        continue;
+      case kOffset:
+        appendOffset(line, duplex, file.value(kOffset), result, localeText, scratch);
+        continue;
+      default:
+        if (field && *field < file.fields()) {
+          appendText(line, file.field(*field), localeText, scratch);
+        } else if (kind >= 0) {
+          line += kColumns[static_cast<std::size_t>(kind)].fallback;
+        }
     }
   }
 }
 
 }  // namespace
 
+void appendChirpHeader(std::string& line, const ChirpReader* file, LocaleText& localeText) {
+  if (file == nullptr) {
+    line += kChirpHeader;
+    line.pop_back();  // its line end
+    return;
+  }
+  std::string scratch;
+  for (std::size_t column = 0; column < file->columns(); ++column) {
+    if (column > 0) line += ',';
+    appendText(line, file->columnName(column), localeText, scratch);
+  }
+}
+
 void appendChirpRow(std::string& line, const DiodeResult& result, const RowExtras& extras,
                     long number, LocaleText& localeText) {
   line.clear();
-  std::string scratch;
-  if (extras.location.empty()) {
-    line += std::to_string(number);
-  } else {
-    appendText(line, extras.location, localeText, scratch);
-  }
-  appendText(line += ',', extras.label, localeText, scratch);
-  std::array<char, 64> rxText, txText;
-  const std::string_view rx = shortestText(result.rx.heading, rxText);
-  appendMegahertz(line, rx);
-  if (extras.txOff) {
-    line += ",off,0.000000";
-    return appendCarried(line, extras, localeText);
-  }
-  const std::string_view tx = shortestText(result.tx.heading, txText);
-  const auto from = nanoMegahertz(rx), to = nanoMegahertz(tx);
-  if (from && to) {
-    const std::int64_t difference = *to - *from;
-    line += difference == 0 ? "," : difference > 0 ? ",+" : ",-";
-    std::array<char, 32> offset;
-    appendMegahertz(line, nanoMegahertzText(difference < 0 ? -difference : difference, offset));
-  } else {
-    // Past what the decimal arithmetic reaches, a difference could lose TX: split keeps it.
-    line += ",split";
-    appendMegahertz(line, tx);
-  }
-  appendCarried(line, extras, localeText);
+  if (extras.source == nullptr) return appendPlainRow(line, result, extras, number, localeText);
+  appendFileRow(line, result, extras, number, localeText);
+}
+
+void addChirpRounding(std::vector<std::string>& warnings, std::string_view name,
+                      std::string_view text, const std::optional<ExactMegahertz>& value) {
+  if (!value) return;
+  const Micro micro = microOf(*value);
+  if (!micro.rounded) return;
+  std::string warning = fieldNamed(name, text) + "more than six decimals, written as ";
+  appendMicro(warning, micro.value);
+  warnings.push_back(warning + " (CHIRP holds no more)");
+}
+
+void addChirpRoundings(std::vector<std::string>& warnings, const DiodeResult& result,
+                       std::string_view rxName, std::string_view rxText, std::string_view txName,
+                       std::string_view txText) {
+  addChirpRounding(warnings, rxName, rxText, result.rx.shown);
+  addChirpRounding(warnings, txName, txText, result.tx.shown);
 }
 
 }  // namespace dmcal::workbench

@@ -10,9 +10,9 @@
 
 namespace dmcal::workbench {
 
-// A decimal number (blanks, sign, digits, a point, digits) as a whole number of 10^-9 MHz;
-// nothing for any other text, more than nine nonzero decimals, or a magnitude of 4E9 MHz or
-// more (so that a sum or difference of two cannot overflow).
+// A decimal number as the number reader takes it (a sign, digits with a point, an exponent) as
+// a whole number of 10^-9 MHz; nothing for any other text, more than nine nonzero decimals, or a
+// magnitude of 4E9 MHz or more (so that a sum or difference of two cannot overflow).
 std::optional<std::int64_t> nanoMegahertz(std::string_view text);
 
 // The shortest text of a number of 10^-9 MHz: "146.36", "-0.5", "0".

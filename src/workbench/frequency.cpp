@@ -1,11 +1,8 @@
 #include "workbench/frequency.h"
 
-#include <bit>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "console/numtext/decimal_to_binary.h"
 #include "console/numtext/number_text.h"
 #include "workbench/locale_text.h"
 
@@ -63,33 +60,6 @@ std::int64_t thousandthsOf(std::int64_t code, Side side) {
   return (code + (side == Side::rx ? kRxOffsetSteps : 0)) * 5;
 }
 
-// The Single that the number reader makes of a code's step frequency, through the reader's own
-// decimal conversion: the value of its text "T / 1000".
-float stepSingle(std::int64_t code, Side side) {
-  const std::int64_t thousandths = thousandthsOf(code, side);
-  if (thousandths == 0) return 0.0f;
-  return std::bit_cast<float>(
-      numtext::decimalToBinary32(static_cast<std::uint64_t>(thousandths), -3).bits);
-}
-
-// Whether `typed` is the Single the reader makes of the step's frequency. Most of the time the
-// distance settles it: a Single closer to a value than half the spacing of Singles around it is
-// the one nearest the value. Only a distance near that bound goes through the exact conversion.
-bool isStepSingle(float typed, std::int64_t code, Side side) {
-  const std::int64_t thousandths = thousandthsOf(code, side);
-  const auto bits = std::bit_cast<std::uint32_t>(typed);
-  if (thousandths <= 0 || typed <= 0.0f || bits >= 0x7F7FFFFFU) {
-    return stepSingle(code, side) == typed;
-  }
-  const double below = typed - std::bit_cast<float>(bits - 1);
-  const double above = std::bit_cast<float>(bits + 1) - typed;
-  const double spacing = below < above ? below : above;
-  const double distance = std::fabs(static_cast<double>(typed) - thousandths / 1000.0);
-  if (distance < 0.49 * spacing) return true;
-  if (distance > 2.0 * spacing) return false;
-  return stepSingle(code, side) == typed;
-}
-
 }  // namespace
 
 Reading readFrequency(std::string_view text) {
@@ -126,9 +96,8 @@ std::string stepFrequency(std::int64_t code, Side side) {
   return text;
 }
 
-bool isPlainChannel(Side side, float typed, float code) {
-  return code >= 0.0f && code <= kLargestCode &&
-         isStepSingle(typed, static_cast<std::int64_t>(code), side);
+bool isPlainChannel(const DiodeSide& side) {
+  return side.onStep && side.code >= 0.0f && side.code <= kLargestCode;
 }
 
 std::string rangeWarning(Side side, float code) {
@@ -138,11 +107,19 @@ std::string rangeWarning(Side side, float code) {
          (code < 0.0f ? "0" : "1") + " and the radio cannot be set there";
 }
 
-std::string rasterWarning(Side side, float typed, float code) {
-  if (!(code >= 0.0f && code <= kLargestCode)) return {};
-  const auto steps = static_cast<std::int64_t>(code);
-  if (isStepSingle(typed, steps, side)) return {};
-  return "off the 5 kHz raster, rounded to " + stepFrequency(steps, side) + " MHz";
+std::string rasterWarning(Side side, const DiodeSide& result) {
+  if (result.onStep || !(result.code >= 0.0f && result.code <= kLargestCode)) return {};
+  return "off the 5 kHz raster, rounded to " +
+         stepFrequency(static_cast<std::int64_t>(result.code), side) + " MHz";
+}
+
+std::optional<ExactMegahertz> shownFrequency(std::string_view text, float typed) {
+  if (std::optional<ExactMegahertz> exact = exactMegahertz(text)) return exact;
+  // A prefixed number (&H91): a whole number, which its heading shows as it is.
+  const StoredSingle scaled = roundToSingle(scaledExpression(typed));
+  if (scaled.fault) return std::nullopt;
+  const NumberText heading = formatSingle(roundToSingle(headingExpression(scaled.value)).value);
+  return exactMegahertz(std::string_view(heading.data(), heading.size()));
 }
 
 // ---- A channel ----------------------------------------------------------------------------
@@ -157,10 +134,10 @@ struct Field {
 };
 
 // The warnings one side of a good channel calls for; the common case makes no text.
-void addWarnings(std::vector<std::string>& warnings, Side side, const Field& field, float code) {
-  const float typed = field.reading.value;
-  if (isPlainChannel(side, typed, code)) return;
-  const std::string range = rangeWarning(side, code), raster = rasterWarning(side, typed, code);
+void addWarnings(std::vector<std::string>& warnings, Side side, const Field& field,
+                 const DiodeSide& result) {
+  if (isPlainChannel(result)) return;
+  const std::string range = rangeWarning(side, result.code), raster = rasterWarning(side, result);
   if (!range.empty()) warnings.push_back(fieldNamed(field.name, field.text) + range);
   if (!raster.empty()) warnings.push_back(fieldNamed(field.name, field.text) + raster);
 }
@@ -184,16 +161,18 @@ ChannelInput channelFrom(std::string_view rxText, std::string_view txText, std::
   const Field rx{rxName, rxText, readFrequency(rxText)};
   const Field tx{txName, txText, readFrequency(txText)};
   if (rx.reading.error == nullptr && tx.reading.error == nullptr) {
-    channel.result = diodeResult(rx.reading.value, tx.reading.value);
+    channel.result =
+        diodeResult(rx.reading.value, tx.reading.value, shownFrequency(rx.text, rx.reading.value),
+                    shownFrequency(tx.text, tx.reading.value));
     if (channel.result.faultStatement == 0) {
-      addWarnings(channel.warnings, Side::rx, rx, channel.result.rx.code);
-      addWarnings(channel.warnings, Side::tx, tx, channel.result.tx.code);
+      addWarnings(channel.warnings, Side::rx, rx, channel.result.rx);
+      addWarnings(channel.warnings, Side::tx, tx, channel.result.tx);
       return channel;
     }
   }
   // Each side on its own, so that both are reported when both are bad.
-  addError(channel.errors, rx, [&] { return diodeResult(rx.reading.value, 0.0f); });
-  addError(channel.errors, tx, [&] { return diodeResult(0.0f, tx.reading.value); });
+  addError(channel.errors, rx, [&] { return diodeResult(rx.reading.value, 0.0f, {}, {}); });
+  addError(channel.errors, tx, [&] { return diodeResult(0.0f, tx.reading.value, {}, {}); });
   return channel;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,16 +35,20 @@ Reading readFrequency(std::string_view text);
 // The frequency of a code's 5 kHz step in MHz, exactly, without trailing zeros ("145.005").
 std::string stepFrequency(std::int64_t code, Side side);
 
-// Whether a typed frequency and its code call for no warning: the common case, checked without
-// making any text.
-bool isPlainChannel(Side side, float typed, float code);
+// The decimal a typed text shows, which its code is taken from: the text itself, read exactly,
+// or for a prefixed number (&H91) its heading's text. None past 4E9 MHz.
+std::optional<ExactMegahertz> shownFrequency(std::string_view text, float typed);
+
+// Whether one side of a channel calls for no warning: the common case, checked without making
+// any text.
+bool isPlainChannel(const DiodeSide& side);
 
 // The code's 15 bits cannot express it: the pattern is all 0 or all 1. Empty when they can.
 std::string rangeWarning(Side side, float code);
 
-// The typed frequency is not the frequency of the code's step (as the number reader reads that
-// step). Empty when it is, or when the code is out of range (rangeWarning says enough then).
-std::string rasterWarning(Side side, float typed, float code);
+// The frequency shown is not the frequency of the code's step, exactly: the warning names the
+// step. Empty when it is, or when the code is out of range (rangeWarning says enough then).
+std::string rasterWarning(Side side, const DiodeSide& result);
 
 // ---- A channel ----------------------------------------------------------------------------
 

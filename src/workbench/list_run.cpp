@@ -81,6 +81,7 @@ class ListRun {
     long number = 1;
     // The first failed write ends the list: nothing more would reach its reader.
     for (; !failed() && reader.next(line); ++number) {
+      if (options_.progress != nullptr) options_.progress->line(reader.consumed());
       if (begun_) {
         take(number, line);
       } else {
@@ -90,7 +91,11 @@ class ListRun {
     summary_.readError = reader.error();
     summary_.unreadable = number == 1 && summary_.readError != 0;
     if (summary_.unreadable) return summary_;
-    if (!begun_) begin();
+    if (!begun_) {
+      // A file said to be CHIRP's that has only `#` rows keeps them.
+      if (options_.listFormat == ListFormat::chirp && options_.form == Form::pair) keepLeading();
+      begin();
+    }
     if (chirp_ && chirp_->unfinished()) bad(recordLine_, {"a quoted field is not closed"});
     end();
     return summary_;
@@ -105,6 +110,11 @@ class ListRun {
     begun_ = true;
   }
   void end() { output_.channels ? output_.channels->end() : output_.changes->end(); }
+  // The `#` rows before a CHIRP file's header, written ahead of it.
+  void keepLeading() {
+    for (const std::string& row : leading_) output_.channels->writeComment(row);
+    leading_ = {};
+  }
 
   // A channel list's first line that is not blank tells a CSV export by its header row (the
   // output then has a location column); the lines after it are its rows.
@@ -112,6 +122,12 @@ class ListRun {
     const ListFormat format = options_.form == Form::pair ? options_.listFormat : ListFormat::plain;
     if (format != ListFormat::plain && !line.tooLong && trimmed(line.text).empty()) return;
     // A byte-order mark may stand before the header after blank lines, too.
+    // A CHIRP file's `#` rows may stand before its header; a plain list's comments there are
+    // skipped all the same.
+    if (format != ListFormat::plain && !line.tooLong && isChirpCommentLine(line.text)) {
+      if (output_.channels->writesChirp()) leading_.emplace_back(withoutByteOrderMark(line.text));
+      return;
+    }
     const std::string_view header = withoutByteOrderMark(line.text);
     if (format == ListFormat::plain ||
         (format == ListFormat::guess && (line.tooLong || !isChirpHeaderLine(header)))) {
@@ -122,6 +138,8 @@ class ListRun {
     const bool complete = !line.tooLong && record.split(header);
     chirp_.emplace(record, LineReader::kMaxLine);
     output_.channels->addLocations();
+    output_.channels->addChirpFile(*chirp_);
+    keepLeading();
     begin();
     if (!complete || !chirp_->knowsFrequency()) {
       refused_ = true;
@@ -161,8 +179,11 @@ class ListRun {
   }
 
   void pair(long number, const std::string_view* fields, std::string_view label) {
-    const ChannelInput channel = channelFrom(fields[0], fields[1]);
+    ChannelInput channel = channelFrom(fields[0], fields[1]);
     if (!channel.errors.empty()) return bad(number, channel.errors);
+    if (output_.channels->writesChirp()) {
+      addChirpRoundings(channel.warnings, channel.result, "RX", fields[0], "TX", fields[1]);
+    }
     warn(number, channel.warnings);
     output_.channels->write(channel, label);
     ++summary_.channels;
@@ -178,16 +199,20 @@ class ListRun {
   }
 
   void change(long number, const std::string_view* fields, std::string_view label) {
-    const ChannelInput from = channelFrom(fields[0], fields[1], "old RX", "old TX");
-    const ChannelInput to = channelFrom(fields[2], fields[3], "new RX", "new TX");
+    ChannelInput from = channelFrom(fields[0], fields[1], "old RX", "old TX");
+    ChannelInput to = channelFrom(fields[2], fields[3], "new RX", "new TX");
     if (!from.errors.empty() || !to.errors.empty()) {
       std::vector<std::string> errors = from.errors;
       errors.insert(errors.end(), to.errors.begin(), to.errors.end());
       return bad(number, errors);
     }
+    if (output_.changes->writesChirp()) {
+      addChirpRoundings(from.warnings, from.result, "old RX", fields[0], "old TX", fields[1]);
+      addChirpRoundings(to.warnings, to.result, "new RX", fields[2], "new TX", fields[3]);
+    }
     warn(number, from.warnings);
     warn(number, to.warnings);
-    output_.changes->write(from.result, to.result, label);
+    output_.changes->write(from, to, label);
     ++summary_.channels;
   }
 
@@ -195,8 +220,10 @@ class ListRun {
   void takeRow(long number, std::string_view text) {
     if (!chirp_->unfinished()) recordLine_ = number;
     if (!chirp_->take(text, row_) || row_.skipped) return;
+    if (row_.comment) return output_.channels->writeComment(*row_.comment);
     if (!row_.input.errors.empty()) return bad(recordLine_, row_.input.errors);
     warn(recordLine_, row_.input.warnings);
+    if (output_.channels->writesChirp()) warn(recordLine_, row_.roundings);
     output_.channels->writeRow(row_.input, row_.extras);
     ++summary_.channels;
   }
@@ -217,7 +244,8 @@ class ListRun {
   ListOptions options_;
   bool begun_ = false;  // once the list's form is known
   std::optional<ChirpReader> chirp_;
-  bool refused_ = false;  // a header without a Frequency column: no row can be read
+  std::vector<std::string> leading_;  // -f chirp: the `#` rows before a CHIRP file's header
+  bool refused_ = false;              // a header without a Frequency column: no row can be read
   long recordLine_ = 0;
   ChirpRow row_;
   ListSummary summary_;

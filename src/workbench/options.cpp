@@ -11,7 +11,17 @@ namespace dmcal::workbench {
 namespace {
 
 // Long-only options have values above every character.
-enum : int { kList = 256, kDecode, kChange, kPaper, kDpi, kNoHeader, kListFormat };
+enum : int {
+  kList = 256,
+  kDecode,
+  kChange,
+  kPaper,
+  kDpi,
+  kNoHeader,
+  kListFormat,
+  kProgress,
+  kNoProgress
+};
 
 constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"list", required_argument, nullptr, kList},
@@ -24,6 +34,8 @@ constexpr option kOptions[] = {{"format", required_argument, nullptr, 'f'},
                                {"quiet", no_argument, nullptr, 'q'},
                                {"strict", no_argument, nullptr, 's'},
                                {"list-format", required_argument, nullptr, kListFormat},
+                               {"progress", no_argument, nullptr, kProgress},
+                               {"no-progress", no_argument, nullptr, kNoProgress},
                                {"help", no_argument, nullptr, 'h'},
                                {"version", no_argument, nullptr, 'V'},
                                {nullptr, 0, nullptr, 0}};
@@ -37,6 +49,24 @@ std::string optionName(const char* argument) {
   return text.substr(0, text.find('='));
 }
 
+// getopt_long says "unrecognized" for an abbreviation of two or more long options as well; GNU's
+// message names them. `argument` is "--NAME" or "--NAME=VALUE"; empty when NAME abbreviates at
+// most one option (an exact name never comes here).
+std::string ambiguityOf(const char* argument) {
+  std::string_view name = argument + 2;
+  name = name.substr(0, name.find('='));
+  std::string possibilities;
+  int count = 0;
+  for (const option& entry : kOptions) {
+    if (entry.name != nullptr && std::string_view(entry.name).starts_with(name)) {
+      possibilities += std::string(" '--") + entry.name + "'";
+      ++count;
+    }
+  }
+  if (name.empty() || count < 2) return {};
+  return "option '" + optionName(argument) + "' is ambiguous; possibilities:" + possibilities;
+}
+
 // getopt's own wording, with the program's name rather than the path it was started by.
 std::string getoptError(int result, char** argv) {
   const char* argument = argv[optind - 1];
@@ -46,7 +76,10 @@ std::string getoptError(int result, char** argv) {
                ? "option '" + optionName(argument) + "' requires an argument"
                : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
   }
-  if (optopt == 0) return "unrecognized option '" + printable(argument) + "'";
+  if (optopt == 0) {
+    const std::string ambiguity = isLong ? ambiguityOf(argument) : std::string();
+    return ambiguity.empty() ? "unrecognized option '" + printable(argument) + "'" : ambiguity;
+  }
   if (isLong) return "option '" + optionName(argument) + "' doesn't allow an argument";
   return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
 }
@@ -133,6 +166,10 @@ std::string takeOption(int result, char** argv, Request& request, int& forms) {
     case kNoHeader:
       request.header = false;
       return {};
+    case kProgress:
+    case kNoProgress:
+      request.progress = result == kProgress;
+      return {};
     case 'q':
     case 's':
       (result == 'q' ? request.quiet : request.strict) = true;
@@ -153,8 +190,7 @@ std::string shapeError(const Request& request, int forms) {
   if (request.format == Format::bits && request.form != Form::pair) {
     return "--format=bits is for RX TX and --list";
   }
-  if (request.picture != PictureFormat::none &&
-      (request.form == Form::decode || (request.form == Form::change && request.listFile))) {
+  if (request.picture != PictureFormat::none && request.form == Form::decode) {
     return "-f svg, pdf and png are for RX TX, --list and --change";
   }
   const bool pictureOptions = !request.outputFile.empty() || request.paper || request.dpi != 0;

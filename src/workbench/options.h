@@ -45,6 +45,8 @@ struct Request {
   std::string outputFile;      // -o: written atomically; empty is standard output
   std::optional<Paper> paper;  // --paper; A4 when not given
   int dpi = 0;                 // --dpi for PNG; 0 when not given
+  // --progress (true) or --no-progress (false), the last given; otherwise as -q says.
+  std::optional<bool> progress;
 };
 
 struct ParsedOptions {

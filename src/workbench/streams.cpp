@@ -7,6 +7,7 @@
 
 #include "posix/descriptor_io.h"
 #include "posix/files.h"
+#include "workbench/progress.h"
 
 namespace dmcal::workbench {
 namespace {
@@ -28,9 +29,21 @@ FileSource::~FileSource() {
   if (owned_ && fd_ >= 0) posix::closeDescriptor(fd_);
 }
 
-// A non-blocking standard input ("try again") is waited on, not taken for a failure.
+void FileSource::reportTo(Progress& progress) {
+  progress_ = &progress;
+  progress.readFrom(fd_);
+}
+
+// A non-blocking standard input ("try again") is waited on, not taken for a failure. While the
+// progress line is drawn, a wait for input ends when it is due to be drawn again.
 long FileSource::read(char* into, std::size_t size) {
-  const posix::IoResult got = posix::readSome(fd_, into, size, kNoBreak);
+  posix::WaitPolicy policy = kNoBreak;
+  posix::IoResult got;
+  do {
+    if (progress_ != nullptr) policy.limitMs = progress_->waitLimitMs();
+    got = posix::readSome(fd_, into, size, policy);
+    if (progress_ != nullptr) progress_->look();
+  } while (got.outcome == posix::Outcome::timedOut);
   if (got.outcome == posix::Outcome::failed) {
     errno = got.error;
     return -1;
@@ -53,6 +66,7 @@ bool LineReader::fill() {
     return false;
   }
   end_ += static_cast<std::size_t>(got);
+  read_ += static_cast<std::uint64_t>(got);
   return true;
 }
 
@@ -129,8 +143,10 @@ bool LineReader::next(Line& line) {
 
 void FdSink::send(const char* bytes, std::size_t size) {
   if (size == 0 || error_ != 0) return;
+  if (guard_ != nullptr) guard_->beforeOutput();
   const posix::IoResult written = posix::writeAll(fd_, bytes, size, kNoBreak);
   if (written.outcome == posix::Outcome::failed) error_ = written.error;
+  if (guard_ != nullptr) guard_->afterOutput(written.count == size && bytes[size - 1] == '\n');
 }
 
 void FdSink::after(FdSink& earlier) {
@@ -144,6 +160,7 @@ FdSink::Buffering FdSink::outputBuffering(int fd) {
 void FdSink::write(std::string_view bytes) {
   if (earlier_ != nullptr) earlier_->flush();
   if (error_ != 0) return;
+  written_ += bytes.size();
   if (buffering_ == Buffering::none) return send(bytes.data(), bytes.size());
   if (used_ + bytes.size() > kCapacity) {
     flush();

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace dmcal::workbench {
+
+class Progress;
 
 // ---- Reading --------------------------------------------------------------------------------
 
@@ -28,11 +31,14 @@ class FileSource : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
 
   int openError() const { return openError_; }  // errno of a failed open, or 0
+  // The progress line is kept up while a read waits.
+  void reportTo(Progress& progress);
   long read(char* into, std::size_t size) override;
 
  private:
   bool owned_;  // opened here, so closed here
   int fd_ = -1;
+  Progress* progress_ = nullptr;
   int openError_ = 0;
 };
 
@@ -54,6 +60,8 @@ class LineReader {
   // The next line; false at the end of the input or after a read failure (see error()).
   bool next(Line& line);
   int error() const { return error_; }
+  // The bytes of the input taken up to the end of the last line handed back.
+  std::uint64_t consumed() const { return read_ - (end_ - begin_); }
 
  private:
   bool fill();
@@ -71,10 +79,21 @@ class LineReader {
   char lead_ = 0;          // the skipped line's first byte that is not a blank, once seen
   bool atEnd_ = false;
   int error_ = 0;
+  std::uint64_t read_ = 0;  // bytes read from the source
   char buffer_[kCapacity];
 };
 
 // ---- Writing --------------------------------------------------------------------------------
+
+// Told around each write to a terminal that something else draws on too (the progress line):
+// before it, so that the drawing can be taken away, and after it.
+class OutputGuard {
+ public:
+  virtual ~OutputGuard() = default;
+  virtual void beforeOutput() = 0;
+  // `atLineStart`: the output ended with a line end.
+  virtual void afterOutput(bool atLineStart) = 0;
+};
 
 class Sink {
  public:
@@ -113,11 +132,15 @@ class FdSink : public Sink {
   // warnings its buffering.
   void after(FdSink& earlier);
 
+  void guardedBy(OutputGuard* guard) { guard_ = guard; }
+
   void write(std::string_view bytes) override;
   // Sends what is buffered; false once any write has failed.
   bool flush();
+  int fd() const { return fd_; }
   int error() const { return error_; }
   bool failed() const override { return error_ != 0; }
+  std::uint64_t written() const { return written_; }  // bytes taken, sent or buffered
 
  private:
   void send(const char* bytes, std::size_t size);
@@ -126,6 +149,8 @@ class FdSink : public Sink {
   int fd_;
   Buffering buffering_;
   FdSink* earlier_ = nullptr;
+  OutputGuard* guard_ = nullptr;
+  std::uint64_t written_ = 0;
   int error_ = 0;
   std::size_t used_ = 0;
   char buffer_[kCapacity];

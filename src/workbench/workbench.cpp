@@ -8,14 +8,17 @@
 #include <vector>
 
 #include "posix/error_mapping.h"
+#include "posix/files.h"
 #include "posix/signal_dispositions.h"
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
+#include "workbench/chirp_list.h"
 #include "workbench/frequency.h"
 #include "workbench/list_run.h"
 #include "workbench/locale_text.h"
 #include "workbench/options.h"
 #include "workbench/picture_forms.h"
+#include "workbench/progress.h"
 #include "workbench/streams.h"
 
 namespace dmcal {
@@ -25,7 +28,7 @@ namespace dmcal {
 // Each line fits a terminal of 80 columns.
 const char kWorkbenchHelp[] =
     "Usage: dmcal\n"
-    "       dmcal [-f FORMAT] [-q] [-s] [--no-header] RX TX\n"
+    "       dmcal [-f FORMAT] [-q] [-s] [--no-header] [--[no-]progress] RX TX\n"
     "       dmcal [-f FORMAT] [--list-format=plain|chirp] --list FILE\n"
     "       dmcal [-f FORMAT] --decode RXBITS TXBITS | --decode --list FILE\n"
     "       dmcal [-f FORMAT] --change OLDRX OLDTX NEWRX NEWTX | --change --list FILE\n"
@@ -77,11 +80,20 @@ const char kWorkbenchHelp[] =
     "  -q, --quiet          no warnings                dmcal -q 145.601 145.6\n"
     "  -s, --strict         a warning fails the run (status 1), its output written\n"
     "                       dmcal -s -f bits 145 145.6\n"
+    "  --progress, --no-progress\n"
+    "                       a long run (over a second) shows on standard error, when\n"
+    "                       that is a terminal, a line of its rows read, pages or\n"
+    "                       bytes written, pace, share read and time left, erased\n"
+    "                       at the end; --progress shows it at once, --no-progress\n"
+    "                       never, -q leaves it out; never in a pipe or a file\n"
+    "                       dmcal --progress --list bands.txt -f pdf -o bands.pdf\n"
     "  -f svg|pdf|png       a picture of the board: a diode where the pattern has 0;\n"
     "                       for --change the work at each position; for --list a\n"
-    "                       sheet, one channel a row\n"
+    "                       sheet, one channel a row; for --change --list a plan,\n"
+    "                       a block per radio\n"
     "                       dmcal 145 145.6 -f svg -o board.svg\n"
-    "  -o, --output=FILE    the picture to FILE, written whole or not at all; PDF\n"
+    "  -o, --output=FILE    the picture to FILE (a file is replaced whole or not at\n"
+    "                       all; a device written as a redirection writes it); PDF\n"
     "                       and PNG never go to a terminal\n"
     "                       dmcal --change 145 145.6 145.5 146.1 -f png -o change.png\n"
     "  --paper=a4|letter    a list's PDF sheet on A4 (the default) or letter\n"
@@ -132,8 +144,12 @@ class Run {
       out_.write(request.answer == Answer::help ? kWorkbenchHelp : kVersionText);
       return kDone;
     }
+    progress_.start(progressChoice(request));
+    progress_.countOutput(out_);
+    progress_.guard(out_);
+    progress_.guard(err_);
     if (request.picture == PictureFormat::none) return form();
-    if (!pictures_.begin(request, err_)) return kUsage;
+    if (!pictures_.begin(request, err_, progress_)) return kUsage;
     picture_ = true;
     const int status = form();
     if (!pictures_.end(status != kUsage && !incomplete_, err_) && status == kDone) return kBadData;
@@ -147,11 +163,18 @@ class Run {
       say(std::string("standard output: ") + posix::messageFor(out_.error()));
       if (status == kDone) status = kBadData;
     }
+    progress_.finish();
     err_.flush();
     return status;
   }
 
  private:
+  // -q leaves the line out unless --progress asks for it.
+  static ProgressChoice progressChoice(const Request& request) {
+    if (request.progress) return *request.progress ? ProgressChoice::forced : ProgressChoice::off;
+    return request.quiet ? ProgressChoice::off : ProgressChoice::automatic;
+  }
+
   int form() {
     if (request_->listFile) return list();
     switch (request_->form) {
@@ -186,8 +209,12 @@ class Run {
   ChannelLayout layout(bool list) const { return {request_->format, list, list, request_->header}; }
 
   int pair() {
-    const ChannelInput input = channelFrom(request_->operands[0], request_->operands[1]);
+    ChannelInput input = channelFrom(request_->operands[0], request_->operands[1]);
     if (!input.errors.empty()) return usage(input.errors);
+    if (request_->format == Format::chirp) {
+      addChirpRoundings(input.warnings, input.result, "RX", request_->operands[0], "TX",
+                        request_->operands[1]);
+    }
     warn(input.warnings);
     if (picture_) {
       pictures_.pair(input);
@@ -222,12 +249,16 @@ class Run {
 
   int change() {
     const auto& operands = request_->operands;
-    const ChannelInput from = channelFrom(operands[0], operands[1], "old RX", "old TX");
-    const ChannelInput to = channelFrom(operands[2], operands[3], "new RX", "new TX");
+    ChannelInput from = channelFrom(operands[0], operands[1], "old RX", "old TX");
+    ChannelInput to = channelFrom(operands[2], operands[3], "new RX", "new TX");
     if (!from.errors.empty() || !to.errors.empty()) {
       std::vector<std::string> errors = from.errors;
       errors.insert(errors.end(), to.errors.begin(), to.errors.end());
       return usage(errors);
+    }
+    if (request_->format == Format::chirp && !picture_) {
+      addChirpRoundings(from.warnings, from.result, "old RX", operands[0], "old TX", operands[1]);
+      addChirpRoundings(to.warnings, to.result, "new RX", operands[2], "new TX", operands[3]);
     }
     warn(from.warnings);
     warn(to.warnings);
@@ -246,16 +277,18 @@ class Run {
     const std::string& name = *request_->listFile;
     FileSource source(name);
     if (source.openError() != 0) return unreadable(name, source.openError());
+    source.reportTo(progress_);
     ChannelWriter channels(out_, layout(true), localeText());
     ChangeWriter changes(out_, layout(true), localeText());
     ListOutput output;
     if (request_->form == Form::change) {
-      output.changes = &changes;
+      output.changes = picture_ ? &pictures_.changes() : &changes;
     } else {
       output.channels = picture_ ? &pictures_.list() : &channels;
     }
-    const ListSummary summary = runList(source, name, output, err_,
-                                        {request_->form, request_->listFormat, request_->quiet});
+    const ListSummary summary =
+        runList(source, name, output, err_,
+                {request_->form, request_->listFormat, request_->quiet, &progress_});
     if (summary.unreadable) return unreadable(name, summary.readError);
     warnings_ += summary.warnings;
     if (summary.readError != 0) {
@@ -278,6 +311,7 @@ class Run {
   bool picture_ = false;
   bool incomplete_ = false;  // the input ended on a read failure
   long warnings_ = 0;
+  Progress progress_;  // before the sinks, which it guards
   FdSink out_{STDOUT_FILENO, FdSink::outputBuffering(STDOUT_FILENO)};
   FdSink err_{STDERR_FILENO, FdSink::Buffering::none};
 };
@@ -286,6 +320,9 @@ class Run {
 }  // namespace workbench
 
 int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
+  // Before anything is opened: a file opened on a closed standard handle's number would take
+  // what is written there (the warnings into the -o file, with 2>&-).
+  posix::fillClosedStandardHandles();
   // A file-size limit is a failed write with its report, as in the interactive run, not a death
   // by SIGXFSZ with no word said.
   posix::setDisposition(SIGXFSZ, SIG_IGN);

@@ -82,6 +82,116 @@ TEST(ChirpList, RoundTripGivesThePatternsBack) {
   EXPECT_EQ(back.out, dmcal({"--list", "-", "-f", "bits"}, odd).out);
 }
 
+// A file CHIRP wrote and a user edited, by hand: `#` rows before the header (after a byte-order
+// mark) and between rows (one with a quoted first field), cross tones, Power, columns this
+// program does not know (RxDtcsCode, CrossMode, Club), CR LF, a 6.25 kHz and a 12.5 kHz channel,
+// a frequency and an offset with more than six decimals. Its rewrite, by hand too: every row and
+// column where it stood, Frequency and Offset the decimals read with CHIRP's six decimals (1 Hz,
+// halves away from zero). The rules are CHIRP's as its users describe them: it skips a row whose
+// first field starts with `#` and keeps it, holds six decimals, and reads columns by the header.
+TEST(ChirpList, AFileComesBackWhole) {
+  const std::string file = golden("chirp_carried.csv");
+  const std::string rewritten = golden("chirp_carried_rewritten.csv");
+  const std::string line6 = "dmcal: -:6: ";
+  const std::string warnings =
+      "dmcal: -:3: RX '446.00625': outside 21.4 to 349.075 MHz: the pattern saturates to all 1 "
+      "and the radio cannot be set there\n"
+      "dmcal: -:3: TX '446.00625': outside 0 to 327.675 MHz: the pattern saturates to all 1 and "
+      "the radio cannot be set there\n"
+      "dmcal: -:5: RX '145.6125': off the 5 kHz raster, rounded to 145.615 MHz\n"
+      "dmcal: -:5: TX '145.0125': off the 5 kHz raster, rounded to 145.015 MHz\n" +
+      line6 + "RX '146.5212345': off the 5 kHz raster, rounded to 146.52 MHz\n" + line6 +
+      "TX '147.12123499': off the 5 kHz raster, rounded to 147.12 MHz\n";
+  const std::string roundings =
+      line6 +
+      "RX '146.5212345': more than six decimals, written as 146.521235 (CHIRP holds no more)\n" +
+      line6 +
+      "Offset '0.60000049': more than six decimals, written as 0.600000 (CHIRP holds no more)\n";
+  const std::string split =
+      "dmcal: -:8: RX '144.0875': off the 5 kHz raster, rounded to 144.09 MHz\n"
+      "dmcal: -:8: TX '149.0875': off the 5 kHz raster, rounded to 149.09 MHz\n";
+  expectRun({"--list", "-", "-f", "chirp"}, file, 0, rewritten, warnings + roundings + split);
+  // The `#` rows are no channels and no bad lines in the other formats.
+  const ProcessResult bits = dmcal({"--list", "-", "-f", "bits"}, file);
+  EXPECT_EQ(bits.err, warnings + split);
+  // Codes 24843 29003, 25024 29424, 24538 29818: the ties up.
+  EXPECT_EQ(bits.out,
+            "111111111111111 111111111111111\n011000010000101 011100010100101\n"
+            "011000011100000 011100101111000\n010111111101101 011101000111101\n");
+  // What was written loads back as written: the same channels, and the same file once more with
+  // nothing left to round.
+  const ProcessResult back = dmcal({"--list", "-", "-f", "bits"}, rewritten);
+  EXPECT_EQ(statusOf(back), 0);
+  EXPECT_EQ(back.out, bits.out);
+  const ProcessResult again = dmcal({"--list", "-", "-f", "chirp"}, rewritten);
+  EXPECT_EQ(again.out, rewritten);
+  EXPECT_EQ(again.err.find("six decimals"), std::string::npos) << again.err;
+}
+
+// `#` rows before the header leave a file a CHIRP file (not a plain list), after it they are
+// skipped; -f chirp keeps them in place, and adds the columns of the channel a file lacks.
+TEST(ChirpList, CommentRowsAreSkippedAndKept) {
+  const std::string bits = "011000001001000 011100010100100\n";
+  const RunCase cases[] = {
+      {{"--list", "-", "-f", "bits"},
+       "# made by hand\nLocation,Frequency\n# one\n1,145\n",
+       0,
+       bits,
+       ""},
+      {{"--list", "-", "--list-format=chirp", "-f", "bits"},
+       "\n#a,\"b\n\nLocation,Frequency\n1,145\n",
+       0,
+       bits,
+       ""},
+      {{"--list", "-", "-f", "chirp"},
+       "#a,b\nLocation,Frequency\n# mid, \"x\"\n1,145\n\"#q\nr\",s\n",
+       0,
+       "#a,b\nLocation,Frequency,Name,Duplex,Offset\n# mid, \"x\"\n1,145.000000,,,0.000000\n"
+       "\"#q\nr\",s\n",
+       ""},
+      // A first field that starts with # once its quotes are off is a # row, not the header.
+      {{"--list", "-", "--list-format=chirp", "-f", "chirp"},
+       "\"\"#x,Location,Frequency\n",
+       0,
+       "\"\"#x,Location,Frequency\n" + std::string(kHeader),
+       ""},
+      // A plain list's comments are not carried (their text need not be CSV).
+      {{"--list", "-", "-f", "chirp", "-q"},
+       "# a plain list\n145 145\n",
+       0,
+       std::string(kHeader) + "1,,145.000000,,0.000000" + kPlainTail,
+       ""},
+  };
+  for (const RunCase& c : cases) expectRun(c);
+}
+
+// Frequencies are written as the decimals given, to CHIRP's six decimals: a tie of the seventh
+// goes away from zero, whatever follows it; an offset is TX less RX, each rounded.
+TEST(ChirpList, FrequenciesAreTheDecimalsGivenToSixDecimals) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string row;  // after the Location
+  };
+  const Case cases[] = {
+      {{"5.332", "5.332"}, ",5.332000,,0.000000"},
+      {{"446.00625", "446.00625"}, ",446.006250,,0.000000"},
+      {{"146.5212345", "146.5212345"}, ",146.521235,,0.000000"},
+      {{"146.0000005", "146.6000015"}, ",146.000001,+,0.600001"},
+      {{"146.00000049999999999", "145.4000005"}, ",146.000000,-,0.599999"},
+      {{"--", "-0.0000005", "1.45e2"}, ",-0.000001,+,145.000001"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-q", "-f", "chirp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    expectRun(args, "", 0, std::string(kHeader) + "1," + c.row + kPlainTail, "");
+  }
+  expectRun({"-f", "chirp", "146.52", "146.5212345"}, "", 0,
+            std::string(kHeader) + "1,,146.520000,+,0.001235" + kPlainTail,
+            "dmcal: TX '146.5212345': off the 5 kHz raster, rounded to 146.52 MHz\n"
+            "dmcal: TX '146.5212345': more than six decimals, written as 146.521235 (CHIRP holds "
+            "no more)\n");
+}
+
 struct RowCase {
   std::string rows;  // after the header
   int status;
@@ -296,7 +406,7 @@ TEST(ChirpList, ReadmeExampleRunsAsShown) {
 // (in the locale's character set) is written in UTF-8.
 TEST(ChirpList, ChirpTextIsUtf8WhateverTheLocale) {
   const std::string dir = chineseLocaleDir("GB18030");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here" << kLocalesPackage;
   const Environment env = {
       {"LC_ALL", "zh_CN.GB18030"},
       {"LOCPATH", dir},
@@ -306,7 +416,7 @@ TEST(ChirpList, ChirpTextIsUtf8WhateverTheLocale) {
   EXPECT_EQ(dmcalIn(env, {"--list", "-", "--no-header"}, chirpFile).out,
             "145           145           011000001001000 011100010100100   1     " + gb + "\n");
   EXPECT_EQ(dmcalIn(env, {"--list", "-", "-f", "chirp"}, chirpFile).out,
-            std::string(kHeader) + "1," + utf8 + ",145.000000,,0.000000" + kPlainTail);
+            "Location,Name,Frequency,Duplex,Offset\n1," + utf8 + ",145.000000,,0.000000\n");
   // A byte that is no GB18030 character becomes U+FFFD.
   EXPECT_EQ(dmcalIn(env, {"--list", "-", "-f", "chirp"}, "145 145 " + gb + "\xFF\n").out,
             std::string(kHeader) + "1," + utf8 + "\xEF\xBF\xBD,145.000000,,0.000000" + kPlainTail);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "support/test_files.h"
+#include "terminal_bytes.h"
 
 namespace dmcal::test {
 
@@ -199,6 +200,12 @@ std::string replayAgainstGrids(const std::string& log, const std::vector<GridRec
                                const std::string& allowedTail) {
   auto screen = std::make_unique<EmulatedScreen>(terminalRows, terminalColumns);
   std::size_t fed = 0;  // bytes of the log played so far
+  // The start-up question comes before every frame; what the screen answers is the program's.
+  if (log.starts_with(kCursorShapeQuestion)) {
+    screen->feed(kCursorShapeQuestion);
+    screen->takeReplies();
+    fed = kCursorShapeQuestion.size();
+  }
   for (std::size_t i = 0; i < records.size(); ++i) {
     const std::size_t end = fed + records[i].frameBytes;
     if (end > log.size()) return "record " + std::to_string(i) + ": frame beyond the log";

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -64,7 +65,7 @@ TEST(Locale, Utf8AndTheCLocaleShowTheSameScreen) {
 
 TEST(Locale, Gb18030TerminalGetsTheGbBytesThemselves) {
   const std::string dir = chineseLocaleDir("GB18030");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here";
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a GB18030 locale here" << kLocalesPackage;
   // LOCPATH makes glibc keep 40 bytes that a leak checker would report; they are not ours.
   const std::string suppressions = std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp";
   PtySession run(withLocale({{"LOCPATH", dir},
@@ -85,10 +86,11 @@ TEST(Locale, Gb18030TerminalGetsTheGbBytesThemselves) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
 }
 
-// The program asks the terminal nothing (no device attributes, no cursor report, no colour
-// query): a terminal that never answers changes nothing. Every sequence it sends is of its own
-// list, and an emulator fed all of it has nothing to answer.
-TEST(Locale, TheProgramSendsNoQueries) {
+// The program asks the terminal one thing, once, at start-up: which cursor shape it shows (and
+// the device attributes after it, which end the wait). Nothing else (no cursor report, no colour
+// query): every other sequence it sends is of its own list, and an emulator fed all the rest
+// has nothing to answer.
+TEST(Locale, TheProgramAsksOnlyTheCursorShape) {
   PtySession run(withLocale({{"LC_ALL", "C.UTF-8"}}));
   ASSERT_TRUE(run.waitForText("?"));
   // The key line, a rejected line, keys that ring the bell, two accepted lines.
@@ -97,8 +99,12 @@ TEST(Locale, TheProgramSendsNoQueries) {
       "abc\r\x1b[A\x1b[5~\r145\r");
   ASSERT_TRUE(run.waitExit());
   EXPECT_EQ(checkTerminalBytes(run.rawLog(), 25, 80, true), "");
+  std::string rest = run.rawLog();
+  const std::size_t question = rest.find(kCursorShapeQuestion);
+  ASSERT_NE(question, std::string::npos);
+  rest.erase(question, kCursorShapeQuestion.size());
   EmulatedScreen fresh(25, 80);
-  fresh.feed(run.rawLog());
+  fresh.feed(rest);
   EXPECT_EQ(fresh.takeReplies(), "");
 }
 
@@ -112,7 +118,9 @@ class LeaderRun {
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(columns);
     int slave = -1;
-    if (openpty(&master_, &slave, nullptr, nullptr, &ws) != 0) return;
+    char name[64] = "";
+    if (openpty(&master_, &slave, name, nullptr, &ws) != 0) return;
+    slaveName_ = name;
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     pid_ = fork();
     if (pid_ == 0) {
@@ -174,11 +182,59 @@ class LeaderRun {
     }
     return std::nullopt;
   }
+  // Types `line` and sends resize signals, each a full redraw, until the terminal takes no more
+  // output; then one more, which cannot fit, after which every thread of the program sleeps: its
+  // write waits for room. The terminal's queue can seem full for a moment, before the master's
+  // line discipline takes what the pseudo-terminal holds for it, so the program may go on; then
+  // more redraws are sent. False if that state is never seen.
+  bool redrawUntilWritesBlock(std::string_view line = {}) {
+    for (int i = 0; i < 5000; ++i) {
+      const bool full = terminalFull();
+      if (!full) type(line);
+      kill(pid_, SIGWINCH);
+      if (full) {
+        if (!waitUntilAsleep()) return false;  // the program runs on, or has ended
+        if (terminalFull()) return true;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }
   pid_t pid() const { return pid_; }
   const std::string& log() const { return log_; }
 
  private:
+  // The terminal's output queue is full: a write to it would wait.
+  bool terminalFull() const {
+    const int slave = open(slaveName_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return false;
+    pollfd p{slave, POLLOUT, 0};
+    const bool full = poll(&p, 1, 0) == 0;
+    close(slave);
+    return full;
+  }
+  bool waitUntilAsleep() const {
+    for (int i = 0; i < 5000; ++i) {
+      if (allThreadsAsleep()) return true;
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }
+  bool allThreadsAsleep() const {
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    std::error_code error;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      const std::string stat = readFile(task.path() / "stat");
+      const std::size_t name = stat.rfind(')');
+      if (name == std::string::npos || stat.compare(name, 3, ") S") != 0) return false;
+      any = true;
+    }
+    return any;
+  }
+
   int master_ = -1;
+  std::string slaveName_;
   pid_t pid_ = -1;
   std::string log_;
   std::optional<ExitStatus> status_;
@@ -198,10 +254,7 @@ TEST(TerminalQueue, CtrlCLosesNoQueuedOutput) {
   std::string line(100, 'x');
   line.push_back('\r');
   for (int i = 0; i < 5; ++i) run.type(line);
-  for (int i = 0; i < 300; ++i) {
-    kill(run.pid(), SIGWINCH);
-    std::this_thread::sleep_for(1ms);
-  }
+  ASSERT_TRUE(run.redrawUntilWritesBlock()) << "the program's writes never blocked";
   run.type("\x03");
   ASSERT_TRUE(run.readUntil(kHitAnyKey));
   std::optional<ExitStatus> status;
@@ -246,12 +299,7 @@ TEST(TerminalGoesAway, WhileItsOutputIsStuck) {
     // the terminal's output queue until the program's writes block; then the terminal goes.
     std::string line(200, 'x');
     line.push_back('\x15');  // Ctrl+U: the line goes again
-    for (int i = 0; i < 300; ++i) {
-      run.type(line);
-      kill(run.pid(), SIGWINCH);
-      std::this_thread::sleep_for(1ms);
-    }
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(run.redrawUntilWritesBlock(line)) << "the program's writes never blocked";
     run.closeTerminal();
     const auto status = run.waitExit();
     ASSERT_TRUE(status) << "the program outlived its terminal; hang-up held off: " << holdHangUp;

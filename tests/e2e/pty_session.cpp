@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -156,9 +157,36 @@ void setNonBlocking(int fd) {
 
 }  // namespace
 
-PtySession::PtySession(const PtyOptions& options) : screen_(options.rows, options.columns) {
+PtySession::PtySession(const PtyOptions& options)
+    : screen_(options.rows, options.columns), answers_(options.answers) {
+  screen_.feed(options.terminalSetup);
+  screen_.takeReplies();
   start(options);
 }
+
+void PtySession::releaseAnswers() {
+  answers_ = PtyOptions::Answers::all;
+  send(std::exchange(heldAnswers_, std::string()));
+}
+
+std::string PtySession::askTerminal(std::string_view question) {
+  screen_.feed(question);
+  return screen_.takeReplies();
+}
+
+namespace {
+
+// The answers without their device control strings (ESC P ... ESC \).
+std::string withoutControlStrings(std::string answers) {
+  for (std::size_t at = answers.find("\x1bP"); at != std::string::npos;
+       at = answers.find("\x1bP")) {
+    const std::size_t end = answers.find("\x1b\\", at + 2);
+    answers.erase(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+  }
+  return answers;
+}
+
+}  // namespace
 
 void PtySession::start(const PtyOptions& options) {
   winsize ws{};
@@ -277,8 +305,15 @@ bool PtySession::pump(std::chrono::milliseconds wait) {
       ++chunks_;
       log_.append(buffer, static_cast<std::size_t>(n));
       screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-      const std::string replies = screen_.takeReplies();
-      if (!replies.empty()) send(replies);
+      std::string replies = screen_.takeReplies();
+      if (answers_ == PtyOptions::Answers::noControlStrings) {
+        replies = withoutControlStrings(std::move(replies));
+      }
+      if (answers_ == PtyOptions::Answers::held) {
+        heldAnswers_ += replies;
+      } else if (!replies.empty()) {
+        send(replies);
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;

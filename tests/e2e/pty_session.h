@@ -56,6 +56,14 @@ struct PtyOptions {
   Job job = Job::foreground;
   // Typed on the terminal before the program starts, while the terminal is in its normal mode.
   std::string typedBefore;
+  // Fed to the emulated terminal before the program starts: how the user left it (a cursor
+  // shape of their own, say).
+  std::string terminalSetup;
+  // What the emulated terminal answers. Every answer (the default); only those that are not
+  // device control strings (a terminal that answers the device attributes request, but not
+  // DECRQSS); or every answer, held until releaseAnswers().
+  enum class Answers { all, noControlStrings, held };
+  Answers answers = Answers::all;
 };
 
 class PtySession {
@@ -69,6 +77,11 @@ class PtySession {
 
   // Types bytes on the terminal's keyboard.
   void send(std::string_view bytes);
+  // Sends the answers held so far (Answers::held), and every later one at once.
+  void releaseAnswers();
+  // What the emulated terminal answers to `question` now, kept from the program: the user
+  // asking their terminal after the run.
+  std::string askTerminal(std::string_view question);
   // Sends a signal to the program.
   void signal(int signal);
   // The job is given the terminal's foreground and continued, as `fg` does; or continued with
@@ -131,6 +144,8 @@ class PtySession {
   std::optional<ExitStatus> exit_;
   std::string log_;
   std::size_t chunks_ = 0;
+  PtyOptions::Answers answers_ = PtyOptions::Answers::all;
+  std::string heldAnswers_;
   termios before_{};
   std::optional<termios> after_;
 };

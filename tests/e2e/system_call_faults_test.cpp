@@ -10,6 +10,7 @@
 // The runs are made by faults/dmcal (built with -DDMCAL_FAULT_INJECTION=ON), which fails the call
 // that DMCAL_FAULTS names. Each case prints a row "fault-table: CALL ERRNO KIND OUTCOMES" for the
 // table of what every call does (scripts/fault_table.sh collects them).
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -62,22 +64,25 @@ const Call kCalls[] = {
     {"close", {EINTR, EIO}},
     {"fstat", {EIO, ENOMEM}},
     {"stat", {EACCES, ENOENT}},
+    {"lstat", {EACCES, ENOENT, ELOOP}},
     {"fcntl", {EBADF}},
     {"isatty", {ENOTTY, EBADF}, true},
     {"ioctl", {ENOTTY, EIO}},
     {"tcgetattr", {ENOTTY, EIO}},
     {"tcsetattr", {EINTR, EIO}},
     {"tcgetpgrp", {ENOTTY}},
-    {"linkat", {EEXIST, ENOENT, ENOSPC}},
     {"rename", {EACCES, ENOSPC, EXDEV}},
     {"fsync", {EINTR, EIO, ENOSPC}},
     {"unlink", {EACCES, ENOENT}},
     {"mkostemp", {EEXIST, ENOSPC}},
     {"fchmod", {EPERM}},
+    {"fchown", {EPERM}},
+    {"lseek", {ESPIPE, EOVERFLOW}},
+    {"ftruncate", {EIO, EFBIG}},
     {"readlink", {ENOENT, EACCES}},
-    {"access", {EACCES, ENOENT}},
     {"execv", {EACCES, ENOENT, ENOEXEC}},
     {"nanosleep", {EINTR}},
+    {"clock_gettime", {EINVAL}},
     {"raise", {EINVAL}},
     {"sigaction", {EINVAL}},
     {"pthread_sigmask", {EINVAL}},
@@ -89,9 +94,23 @@ const Call kCalls[] = {
     {"dlsym", {ENOENT}},
 };
 
-// The interactive runs: typed through, broken by Ctrl+C (the kicks, the pause before the key
-// wait), suspended by Ctrl+Z and brought back, and hung up (the terminal closed at the prompt).
-enum class Kind { batch, list, picture, terminal, terminalBreak, terminalSuspend, terminalHangUp };
+// The pictures: -o a new file, -o a symbolic link to a file (replaced, with its mode and owners),
+// -o a file with a second name (rewritten in place), and -o a new file under a limit of file size
+// that the picture exceeds (the run fails, and its scratch file is removed). The interactive runs:
+// typed through, broken by Ctrl+C (the kicks, the pause before the key wait), suspended by Ctrl+Z
+// and brought back, and hung up (the terminal closed at the prompt).
+enum class Kind {
+  batch,
+  list,
+  picture,
+  pictureReplace,
+  pictureInPlace,
+  pictureTooLarge,
+  terminal,
+  terminalBreak,
+  terminalSuspend,
+  terminalHangUp
+};
 const char* nameOf(Kind kind) {
   switch (kind) {
     case Kind::batch:
@@ -100,6 +119,12 @@ const char* nameOf(Kind kind) {
       return "list";
     case Kind::picture:
       return "picture";
+    case Kind::pictureReplace:
+      return "picture-replace";
+    case Kind::pictureInPlace:
+      return "picture-in-place";
+    case Kind::pictureTooLarge:
+      return "picture-too-large";
     case Kind::terminal:
       return "terminal";
     case Kind::terminalBreak:
@@ -117,6 +142,14 @@ void PrintTo(Kind kind, std::ostream* os) {
 bool inATerminal(Kind kind) {
   return kind >= Kind::terminal;
 }
+bool aPicture(Kind kind) {
+  return kind >= Kind::picture && kind <= Kind::pictureTooLarge;
+}
+// How the run ends without a fault.
+ExitStatus cleanEnding(Kind kind) {
+  if (kind == Kind::terminalHangUp) return ExitStatus::bySignal(SIGHUP);
+  return ExitStatus::withCode(kind == Kind::pictureTooLarge ? 1 : 0);
+}
 
 struct Fault {
   std::string call;
@@ -130,7 +163,8 @@ struct Seen {
   std::string result;                // the output, the -o file or the final screen
   std::string report;                // standard error (the screen, in a terminal)
   bool terminalRestored = true;
-  bool reached = false;  // the fault was made
+  bool scratchLeft = false;  // a scratch file of the -o file's is left in its folder
+  bool reached = false;      // the fault was made
 };
 
 class Runs {
@@ -165,6 +199,8 @@ class Runs {
     ProcessOptions options;
     options.env = std::move(env);
     const std::string picture = dir_ + "/board.svg";
+    const std::string viaLink = dir_ + "/board-link.svg";
+    const std::string secondName = dir_ + "/board-2.svg";
     unlink(picture.c_str());
     int input[2] = {-1, -1};
     switch (kind) {
@@ -181,19 +217,42 @@ class Runs {
         options.argv = {DMCAL_FAULTY_BINARY, "--list", list_};
         break;
       default:
-        options.argv = {DMCAL_FAULTY_BINARY, "145", "145.6", "-f", "svg", "-o", picture};
+        if (kind == Kind::pictureReplace || kind == Kind::pictureInPlace) {
+          std::ofstream(picture) << "the old picture\n";
+        }
+        if (kind == Kind::pictureReplace && symlink(picture.c_str(), viaLink.c_str()) != 0) {
+          return {};
+        }
+        if (kind == Kind::pictureInPlace && link(picture.c_str(), secondName.c_str()) != 0) {
+          return {};
+        }
+        options.argv = {DMCAL_FAULTY_BINARY,
+                        "145",
+                        "145.6",
+                        "-f",
+                        "svg",
+                        "-o",
+                        kind == Kind::pictureReplace ? viaLink : picture};
+        if (kind == Kind::pictureTooLarge) {
+          // One block of 512 bytes, and the write past it refused (EFBIG) rather than signalled.
+          options.argv.insert(options.argv.begin(),
+                              {"/bin/sh", "-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\""});
+        }
         break;
     }
     const ProcessResult run = runProcess(options);
     if (input[0] >= 0) close(input[0]);
     Seen seen;
     seen.status = run.status;
-    seen.result = kind == Kind::picture ? readFile(picture) + run.out : run.out;
+    seen.result = aPicture(kind) ? readFile(picture) + run.out : run.out;
     // A batch run's reports are part of its screen's text, on standard output.
     seen.report = kind == Kind::batch && run.status != std::optional(ExitStatus::withCode(0))
                       ? run.err + run.out
                       : run.err;
+    seen.scratchLeft = removeScratchFiles();
     unlink(picture.c_str());
+    unlink(viaLink.c_str());
+    unlink(secondName.c_str());
     return seen;
   }
 
@@ -268,6 +327,20 @@ class Runs {
     return seen;
   }
 
+  // True where there were any (the -o file's, ".dmcal-XXXXXX").
+  bool removeScratchFiles() const {
+    bool found = false;
+    DIR* folder = opendir(dir_.c_str());
+    if (folder == nullptr) return false;
+    while (const dirent* entry = readdir(folder)) {
+      if (std::strncmp(entry->d_name, ".dmcal-", 7) != 0) continue;
+      found = true;
+      unlink((dir_ + "/" + entry->d_name).c_str());
+    }
+    closedir(folder);
+    return found;
+  }
+
   std::string dir_;
   std::string list_;
 };
@@ -283,6 +356,11 @@ std::string judge(const Call& call, Kind kind, const Seen& seen, const Seen& cle
     outcome = "RAW";
     return "the terminal's settings were not put back";
   }
+  // Only a scratch file whose removal was the call that failed may stay.
+  if (seen.scratchLeft && std::string_view(call.name) != "unlink") {
+    outcome = "SCRATCH";
+    return "a scratch file was left beside the picture";
+  }
   const ExitStatus& status = *seen.status;
   if (!status.exited) {
     // A terminal that cannot be read any more, or was closed, ends the run as a hang-up does.
@@ -295,6 +373,7 @@ std::string judge(const Call& call, Kind kind, const Seen& seen, const Seen& cle
   }
   if (status.code == 0) {
     outcome = "status 0";
+    if (clean.status != std::optional(ExitStatus::withCode(0))) return "status 0 after a failure";
     if (!inATerminal(kind) && !seen.report.empty()) return "status 0 after a report";
     if (seen.result != clean.result && !call.decidesTheRun) {
       return "status 0, but not the clean run's result";
@@ -307,11 +386,15 @@ std::string judge(const Call& call, Kind kind, const Seen& seen, const Seen& cle
   // The documented statuses: 1 a reported failure, 2 a usage error of the forms (a list that
   // cannot be read), 71 a thing the system refused (a thread, memory), 141 a pipe's reader gone
   // (quiet).
-  const bool forms = kind == Kind::list || kind == Kind::picture;
+  const bool forms = kind == Kind::list || aPicture(kind);
   const bool documented =
       status.code == 1 || status.code == 71 || status.code == 141 || (forms && status.code == 2);
   if (!documented) return "an undocumented status";
-  if (status.code != 141 && seen.report.empty()) return "a failure status without a report";
+  // A run that fails without the fault may have had its report's own write failed.
+  const bool reportUnwritten = std::string_view(call.name) == "write" && !clean.report.empty();
+  if (status.code != 141 && seen.report.empty() && !reportUnwritten) {
+    return "a failure status without a report";
+  }
   return "";
 }
 
@@ -324,12 +407,11 @@ class SystemCallFaults : public ::testing::TestWithParam<std::tuple<Call, Kind>>
 
 TEST_P(SystemCallFaults, RetriedReportedOrDoneWithout) {
   const auto& [call, kind] = GetParam();
-  if (kind == Kind::picture && !DMCAL_FAULTY_PICTURES) GTEST_SKIP() << "a build without pictures";
+  if (aPicture(kind) && !DMCAL_FAULTY_PICTURES) GTEST_SKIP() << "a build without pictures";
   Runs runs;
   const Seen clean = runs.run(kind, {});
   ASSERT_TRUE(clean.status);
-  ASSERT_EQ(*clean.status,
-            kind == Kind::terminalHangUp ? ExitStatus::bySignal(SIGHUP) : ExitStatus::withCode(0));
+  ASSERT_EQ(*clean.status, cleanEnding(kind));
   for (int error : call.errors) {
     std::map<std::string, int> outcomes;
     for (long nth = 1;; nth = nextNth(nth)) {
@@ -358,9 +440,10 @@ TEST_P(SystemCallFaults, RetriedReportedOrDoneWithout) {
 INSTANTIATE_TEST_SUITE_P(
     EveryEntry, SystemCallFaults,
     ::testing::Combine(::testing::ValuesIn(kCalls),
-                       ::testing::Values(Kind::batch, Kind::list, Kind::picture, Kind::terminal,
-                                         Kind::terminalBreak, Kind::terminalSuspend,
-                                         Kind::terminalHangUp)),
+                       ::testing::Values(Kind::batch, Kind::list, Kind::picture,
+                                         Kind::pictureReplace, Kind::pictureInPlace,
+                                         Kind::pictureTooLarge, Kind::terminal, Kind::terminalBreak,
+                                         Kind::terminalSuspend, Kind::terminalHangUp)),
     [](const ::testing::TestParamInfo<std::tuple<Call, Kind>>& info) {
       std::string name = std::string(std::get<0>(info.param).name) + "_";
       for (char c : std::string(nameOf(std::get<1>(info.param)))) {
@@ -368,6 +451,22 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// The table names every entry of the program's that can fail, so that a call the program comes
+// to make is failed here too.
+TEST(SystemCallFaultTable, NamesEveryEntryThatCanFail) {
+  ProcessOptions options;
+  options.argv = {DMCAL_FAULTY_BINARY};
+  options.env = {{"DMCAL_FAULTS", "list"}};
+  const ProcessResult run = runProcess(options);
+  ASSERT_EQ(run.status, std::optional(ExitStatus::withCode(0))) << run.err;
+  std::set<std::string> entries;
+  std::istringstream names(run.out);
+  for (std::string name; std::getline(names, name);) entries.insert(name);
+  std::set<std::string> tested;
+  for (const Call& call : kCalls) tested.insert(call.name);
+  EXPECT_EQ(tested, entries);
+}
 
 }  // namespace call_faults
 #else

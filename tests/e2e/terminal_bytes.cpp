@@ -44,7 +44,9 @@ bool within(const std::vector<int>& n, std::size_t count, int limit) {
 bool allowedSequence(std::string_view params, std::string_view intermediate, char final, int rows,
                      int columns) {
   if (!intermediate.empty()) {
-    return intermediate == " " && final == 'q' && (params == "0" || params == "2" || params == "4");
+    // The editor's steady underline and block, and the user's own shape put back.
+    return intermediate == " " && final == 'q' && params.size() == 1 && params[0] >= '0' &&
+           params[0] <= '6';
   }
   if (params == "?25") return final == 'l' || final == 'h';
   const std::optional<std::vector<int>> n = numbers(params);
@@ -115,10 +117,17 @@ std::string excerpt(const std::string& log, std::size_t pos) {
 std::string checkTerminalBytes(const std::string& log, int rows, int columns, bool utf8,
                                const std::string& term) {
   const std::optional<EntrySequences> entry = EntrySequences::read(term, rows, columns);
+  bool asked = false;
   for (std::size_t pos = 0; pos < log.size();) {
     const auto b = static_cast<unsigned char>(log[pos]);
     if (b < 0x20 || b == 0x7F) {
       const std::string_view rest = std::string_view(log).substr(pos);
+      if (rest.starts_with(kCursorShapeQuestion) && (!entry || entry->setsCursorShape())) {
+        if (asked) return "the question asked twice" + at(pos);
+        asked = true;
+        pos += kCursorShapeQuestion.size();
+        continue;
+      }
       const std::size_t length =
           entry ? entry->lengthAt(rest) : xtermCompatibleLength(rest, rows, columns);
       if (length == 0) {

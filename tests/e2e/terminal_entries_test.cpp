@@ -34,13 +34,12 @@ bool atPrompt(PtySession& run, const std::string& typed = "") {
 }
 
 // The cursor-shape sequences a run may send to `term` (Ss with each shape's number, and Se; the
-// xterm-compatible ones where terminfo has no entry), and the one the run ends with: the
-// terminal's own shape, Ss with 0 (Se can be a fixed shape: xterm's is the steady block), Se only
-// where there is no Ss, none where there is neither.
+// xterm-compatible ones where terminfo has no entry), and the one the run ends with: the shape
+// the emulated terminal answered it had at start-up (a blinking block, 1), none where the entry
+// sets no shapes.
 struct CursorShapes {
   std::vector<std::string> all;
   std::string atEnd;
-  std::string shown;  // cnorm, after it
 
   static CursorShapes of(const std::string& term, bool known) {
     CursorShapes s;
@@ -48,13 +47,9 @@ struct CursorShapes {
       s.all.push_back(known ? EntrySequences::withParameter(term, "Ss", n)
                             : "\x1b[" + std::to_string(n) + " q");
     }
-    s.atEnd = s.all.front();
-    if (known) {
-      s.all.push_back(EntrySequences::plain(term, "Se"));
-      if (s.atEnd.empty()) s.atEnd = s.all.back();
-    }
+    s.atEnd = s.all[1];
+    if (known) s.all.push_back(EntrySequences::plain(term, "Se"));
     std::erase(s.all, "");
-    s.shown = known ? EntrySequences::plain(term, "cnorm") : "\x1b[?25h";
     return s;
   }
 
@@ -110,9 +105,8 @@ TEST_P(TerminalEntries, WholeRunSendsOnlyTheEntrysSequencesAndShowsTheResult) {
   const CursorShapes shapes = CursorShapes::of(term, entry.has_value());
   std::size_t shapeEnd = 0;
   EXPECT_EQ(shapes.lastIn(run.rawLog(), shapeEnd), shapes.atEnd);
-  if (!shapes.atEnd.empty()) {
-    EXPECT_NE(run.rawLog().find(shapes.shown, shapeEnd), std::string::npos);
-  }
+  EXPECT_EQ(run.screen().cursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+  EXPECT_TRUE(run.screen().cursorBlinking());
 
   const std::vector<std::string> result = goldenRows("result_145_145.6.txt");
   if (teletype) {

@@ -86,6 +86,12 @@ std::optional<EntrySequences> EntrySequences::read(const std::string& term, int 
     expand("setab", n);
     expand("Ss", n);
   }
+  s.setsCursorShape_ = capability("Ss") != nullptr;
+  // Where civis is DECTCEM's hide, DECTCEM's show alone undoes it.
+  if (const char* civis = capability("civis");
+      s.setsCursorShape_ && civis != nullptr && std::string_view(civis) == "\x1b[?25l") {
+    s.add("\x1b[?25h");
+  }
   del_curterm(cur_term);
   return s;
 }

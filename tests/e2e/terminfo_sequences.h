@@ -21,6 +21,7 @@ class EntrySequences {
   std::size_t lengthAt(std::string_view bytes) const;
 
   bool addressable() const { return addressable_; }
+  bool setsCursorShape() const { return setsCursorShape_; }  // Ss
   // The expanded string of a capability without parameters, or with one; "" when the entry
   // lacks it.
   static std::string plain(const std::string& term, const char* name);
@@ -30,6 +31,7 @@ class EntrySequences {
   void add(std::string expanded);
 
   bool addressable_ = false;
+  bool setsCursorShape_ = false;
   std::unordered_set<std::string> sequences_;  // padding taken out
   std::unordered_set<std::string> padded_;     // those that had padding
   std::size_t longest_ = 0;

@@ -4,7 +4,6 @@
 // is built with AddressSanitizer (the two cannot run together), and where this Valgrind cannot read
 // the binary's debug information (clang 14 writes DWARF 5 forms that Valgrind 3.19 does not know).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -54,8 +53,7 @@ std::optional<std::string> unreadableDebugInfo() {
 
 // Why Valgrind cannot check this binary, or nothing when it can.
 std::optional<std::string> valgrindUnusable() {
-  struct stat st {};
-  if (stat(kValgrind, &st) != 0) return "no Valgrind";
+  if (access(kValgrind, X_OK) != 0) return "no Valgrind (package valgrind)";
   if (sanitizerBuild()) return "a sanitizer build";
   return unreadableDebugInfo();
 }

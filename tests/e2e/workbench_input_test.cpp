@@ -225,7 +225,8 @@ TEST(WorkbenchInput, LabelsAreReadInTheLocalesCharacterSet) {
     Environment env = {{"LC_ALL", c.locale}};
     if (!c.charmap.empty()) {
       const std::string dir = chineseLocaleDir(c.charmap);
-      if (dir.empty()) GTEST_SKIP() << "localedef cannot make " << c.locale << " here";
+      if (dir.empty())
+        GTEST_SKIP() << "localedef cannot make " << c.locale << " here" << kLocalesPackage;
       env.emplace_back("LOCPATH", dir);
       env.emplace_back("LSAN_OPTIONS",
                        "suppressions=" + std::string(DMCAL_TEST_DATA) + "/lsan_locale.supp");
@@ -248,7 +249,7 @@ TEST(WorkbenchInput, TheTableHeadingIsInTheLocalesCharacterSet) {
   EXPECT_EQ(heading.substr(0, heading.find('\n')),
             "         接收RX=  145 MHz                 发射TX= 145.6  MHz");
   const std::string dir = chineseLocaleDir("GB2312");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB2312 here";
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB2312 here" << kLocalesPackage;
   const std::string gb =
       dmcalIn({{"LC_ALL", "zh_CN.GB2312"}, {"LOCPATH", dir}}, {"145", "145.6"}).out;
   EXPECT_EQ(gb.substr(0, gb.find('\n')),

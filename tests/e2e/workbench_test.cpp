@@ -225,6 +225,46 @@ TEST(Workbench, HelpAndVersionAreOptionsLikeTheOthers) {
   for (const Case& c : cases) expectRun(c.args, "", 0, c.out, "");
 }
 
+// An abbreviation of two or more long options is ambiguous, in GNU's words, naming them all; one
+// that an option's full name is, or that abbreviates one option only, is that option.
+TEST(Workbench, AmbiguousAbbreviationsNameTheirPossibilities) {
+  const std::string lists = "possibilities: '--list' '--list-format'\n" + kTryHelp;
+  const RunCase cases[] = {
+      {{"--li", "x"}, "", 2, "", "dmcal: option '--li' is ambiguous; " + lists},
+      {{"--lis=x"}, "", 2, "", "dmcal: option '--lis' is ambiguous; " + lists},
+      {{"--l"}, "", 2, "", "dmcal: option '--l' is ambiguous; " + lists},
+      {{"--d", "1", "2"},
+       "",
+       2,
+       "",
+       "dmcal: option '--d' is ambiguous; possibilities: '--decode' '--dpi'\n" + kTryHelp},
+      {{"--list-f", "x", "--li"},
+       "",
+       2,
+       "",
+       "dmcal: invalid list format 'x' (plain or chirp)\n" + kTryHelp},
+      {{"--list", "-", "--list-f", "plain", "--no-h"},
+       "145 145.6\n",
+       0,
+       "145           145.6         011000001001000 011100011100000\n",
+       ""},
+      {{"--no", "145", "145.6"},
+       "",
+       2,
+       "",
+       "dmcal: option '--no' is ambiguous; possibilities: '--no-header' '--no-progress'\n" +
+           kTryHelp},
+      {{"--p", "145", "145.6"},
+       "",
+       2,
+       "",
+       "dmcal: option '--p' is ambiguous; possibilities: '--paper' '--progress'\n" + kTryHelp},
+      {{"--lists"}, "", 2, "", "dmcal: unrecognized option '--lists'\n" + kTryHelp},
+      {{"--=x"}, "", 2, "", "dmcal: unrecognized option '--=x'\n" + kTryHelp},
+  };
+  for (const RunCase& c : cases) expectRun(c);
+}
+
 TEST(Workbench, ChangeOfAPairToItselfChangesNothing) {
   for (const auto& [rx, tx] : {std::pair{"145", "145.6"}, {"144.01", "433.5"}, {"20", "0"}}) {
     const ProcessResult run = dmcal({"--change", rx, tx, rx, tx, "-f", "json"});
@@ -264,7 +304,8 @@ TEST(Workbench, ErrorsAndWarningsGoToStandardErrorWithTheirStatus) {
        "",
        2,
        "",
-       "dmcal: invalid format '--help' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, png)\n" +
+       "dmcal: invalid format '--help' (one of table, bits, csv, json, jsonl, chirp, svg, pdf, "
+       "png)\n" +
            tryHelp},
       {{"--", "--help", "145"}, "", 2, "", "dmcal: RX '--help': not a number\n" + tryHelp},
       {{"--help=x"}, "", 2, "", "dmcal: option '--help' doesn't allow an argument\n" + tryHelp},

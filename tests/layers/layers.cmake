@@ -18,7 +18,7 @@ set(allowed
   "workbench calc"  "workbench console/numtext"  "workbench posix"  "workbench text"
   # The main program over the console run-time's statements.
   "calc console"  "calc console/errors"  "calc console/input"  "calc console/lifecycle"
-  "calc console/output"
+  "calc console/numtext"  "calc console/output"
   # The run-time's statements over its one state (console) and the platform interface.
   "console/input console"  "console/input console/errors"  "console/input console/lineedit"
   "console/input console/numtext"  "console/input console/output"

@@ -13,6 +13,9 @@
 
 namespace dmcal::test {
 
+// What a test skipping for want of a locale adds to its reason.
+inline constexpr const char* kLocalesPackage = " (its sources come with the package locales)";
+
 // The directory to name in LOCPATH for the locale zh_CN.CHARMAP (GB18030, GB2312, ...); empty
 // when the locale tools are missing.
 inline std::string chineseLocaleDir(const std::string& charmap) {

@@ -121,6 +121,15 @@ const std::vector<Case>& terminalCases() {
       {"\x1b[<0;10;5Mz", {ch('z')}},
       {"\x1b[I\x1b[O\x1b[E\x1b[1;5E\x1b[G\x1b[99~\x1b[ q\x1b[=5u", {}},
       {"\x1b[[Zq", {ch('q')}},
+      // The terminal's answers (a DCS string, the device attributes) are consumed whole, valid
+      // or not, and a key cut into by one is kept; ESC P without a parameter byte is Alt+P
+      {"x\x1bP1$r4 q\x1b\\y", {ch('x'), ch('y')}},
+      {"\x1bP0$r\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c\x1b[?1;2c", {}},
+      {"\x1bP>|xterm(390)\x1b\\", {}},
+      {"\x1bP1$r\x03", {ch(0x03)}},
+      {"\x1bP1$r2 q\x1b[A", {ext(scan::up)}},
+      {"\x1bP", {ext(scan::altQ + 9)}},
+      {"\x1bPa\x1bP\x03", {ext(scan::altQ + 9), ch('a'), ext(scan::altQ + 9), ch(0x03)}},
       // A control byte breaks a sequence and is kept
       {"\x1b[1\x03", {ch(0x03)}},
       {"\x1b[1;5\x1b[A", {ext(scan::up)}},
@@ -220,6 +229,8 @@ TEST(KeyDecoder, TimingDecidesBetweenEscAndASequence) {
       {{{"\x1b", 0ms}, {"a", 60ms}}, {kEsc, ch('a')}},   // Esc, then a key: not Alt+A
       {{{"\x1b", 0ms}, {"a", 10ms}}, {ext(scan::altA)}},
       {{{"\x1bO", 0ms}, {"P", 60ms}}, {ext(scan::altQ + 8), ch('P')}},  // Alt+O, then P
+      {{{"\x1bP", 0ms}, {"1", 60ms}}, {ext(scan::altQ + 9), ch('1')}},  // Alt+P, then 1
+      {{{"\x1bP1$r", 0ms}, {"4 q\x1b\\", 300ms}}, {}},                  // an answer, slowly
       {{{"\x1b[1;", 0ms}, {"5D", 300ms}}, {ext(scan::ctrlLeft)}},       // slow link
       {{{"\x1b[1;", 0ms}, {"5D", 600ms}}, {ch('5'), ch('D')}},          // cut off: dropped
       {{{"\xE5", 0ms}, {"\xB7\x9E", 100ms}}, {ch(0xD6), ch(0xDD)}},

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "console/lifecycle/lifecycle.h"
+#include "parallel_check.h"
 #include "support/console_fixture.h"
 
 namespace dmcal::test {
@@ -125,6 +128,86 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"21.4\r0.01\r", "000000000000000", "000000000000001"},
                       PatternCase{"0\r435\r", "000000000000000", "111111111111111"},
                       PatternCase{"349.07\r-5\r", "111111111111111", "000000000000000"}));
+
+// A number text of the heading (" 144.0875", ".00625", "6.25E-03") in whole 10^-9 MHz.
+std::int64_t nanoOf(const std::string& text) {
+  std::int64_t digits = 0;
+  int decimals = -1, exponent = 0;
+  bool negative = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '-') negative = true;
+    if (c == '.') decimals = 0;
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + (c - '0');
+      if (decimals >= 0) ++decimals;
+    }
+    if (c == 'E') {
+      exponent = std::stoi(text.substr(i + 1));
+      break;
+    }
+  }
+  int shift = 9 - (decimals < 0 ? 0 : decimals) + exponent;
+  for (; shift > 0; --shift) digits *= 10;
+  for (; shift < 0; ++shift) digits /= 10;  // no heading of these channels has digits there
+  return negative ? -digits : digits;
+}
+
+// The steps of a frequency of whole 10^-9 MHz from `offset` steps: 200 a MHz, halves up (away
+// from zero for these frequencies, none below its side's 0 step).
+std::int64_t stepsOf(std::int64_t nano, std::int64_t offset) {
+  return (200 * nano - offset * 1'000'000'000 + 500'000'000) / 1'000'000'000;
+}
+
+std::string bitsOf(std::int64_t code) {
+  std::string bits;
+  for (int bit = 15; bit >= 1; --bit) bits += (code >> bit & 1) != 0 ? '1' : '0';
+  return bits;
+}
+
+// The shortest text of a frequency of whole 10^-5 MHz.
+std::string channelText(std::int64_t units) {
+  std::string text = std::to_string(units / 100000);
+  std::string fraction = std::to_string(100000 + units % 100000).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? text : text + "." + fraction;
+}
+
+// Every 6.25 kHz channel over the range of the 15 bits, RX and TX side by side, typed: the bits
+// are those of the steps of the number the heading shows, and a channel of up to seven digits
+// shows as typed, so the screen and the command-line forms give it the same code.
+TEST(ConsoleTies, EveryChannelCountsTheStepsItsHeadingShows) {
+  constexpr std::int64_t kChannel = 625, kChannels = 65535 * 500 / kChannel + 1;
+  long wrong = 0;
+  for (std::int64_t i = 0; i < kChannels && wrong < 10; i += kSampleDivisor) {
+    const std::string rx = channelText(2140000 + i * kChannel), tx = channelText(i * kChannel);
+    Console console;
+    console.platform.type(rx + "\r" + tx + "\r");
+    ASSERT_EQ(console.run(), 0);
+    const std::string heading = console.row(5);
+    const std::string rxShown = heading.substr(17, heading.find("MHz") - 17);
+    const std::string txShown = heading.substr(49, heading.rfind("MHz") - 49);
+    std::string rxBits, txBits;
+    for (int row = 6; row <= 20; ++row) {
+      rxBits += console.row(row)[23];
+      txBits += console.row(row)[54];
+    }
+    const std::string rxExpected = bitsOf(stepsOf(nanoOf(rxShown), 4280));
+    const std::string txExpected = bitsOf(stepsOf(nanoOf(txShown), 0));
+    const auto digits = [](const std::string& text) {
+      return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) -
+             (text.starts_with("0") ? 1 : 0);
+    };
+    bool same = rxBits == rxExpected && txBits == txExpected;
+    if (digits(rx) <= 7) same = same && nanoOf(rxShown) == nanoOf(rx);
+    if (digits(tx) <= 7) same = same && nanoOf(txShown) == nanoOf(tx);
+    if (!same) {
+      ++wrong;
+      ADD_FAILURE() << rx << " " << tx << ": heading '" << heading << "', bits " << rxBits << " "
+                    << txBits << ", expected " << rxExpected << " " << txExpected;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace dmcal::test

@@ -113,9 +113,25 @@ TEST(Terminal, RestoreFromSignalPutsTheSettingsBackAndShowsTheCursor) {
     if (outputStopped) {
       ASSERT_EQ(tcflow(pty.slave, TCOON), 0);
     }
-    EXPECT_EQ(pty.drain(), outputStopped ? "" : "\x1b[m\x1b[0 q\x1b[?25h");
+    EXPECT_EQ(pty.drain(), outputStopped ? "" : "\x1b[m\x1b[?25h");
     Terminal::restoreFromSignal();  // once only
     EXPECT_EQ(pty.drain(), "");
+  }
+}
+
+// The user's cursor shape follows the restore only once the run has changed the shape.
+TEST(Terminal, RestoreFromSignalPutsBackTheUsersShapeOnceTheRunChangedIt) {
+  Terminal::setRestoreSequence("\x1b[m\x1b[?25h");
+  Terminal::setShapeRestore("\x1b[5 q");
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "shape changed" : "shape never changed");
+    if (changed) Terminal::noteShapeChanged();
+    Pty pty;
+    std::optional<Terminal> terminal = Terminal::onDescriptor(pty.slave);
+    std::optional<Terminal::RawMode> raw = terminal->enterRawMode();
+    ASSERT_TRUE(raw);
+    Terminal::restoreFromSignal();
+    EXPECT_EQ(pty.drain(), changed ? "\x1b[m\x1b[?25h\x1b[5 q" : "\x1b[m\x1b[?25h");
   }
 }
 

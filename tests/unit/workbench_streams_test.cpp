@@ -81,10 +81,13 @@ class ScriptedHandles {
 
 class NoPictures : public workbench::PictureForms {
  public:
-  bool begin(const workbench::Request&, workbench::Sink&) override { return false; }
+  bool begin(const workbench::Request&, workbench::Sink&, workbench::Progress&) override {
+    return false;
+  }
   void pair(const workbench::ChannelInput&) override {}
   void change(const workbench::ChannelInput&, const workbench::ChannelInput&) override {}
   workbench::ChannelRows& list() override { return rows_; }
+  workbench::ChangeRows& changes() override { return changes_; }
   bool end(bool, workbench::Sink&) override { return true; }
 
  private:
@@ -93,6 +96,12 @@ class NoPictures : public workbench::PictureForms {
     void write(const workbench::ChannelInput&, std::string_view) override {}
     void end() override {}
   } rows_;
+  class Changes : public workbench::ChangeRows {
+    void begin() override {}
+    void write(const workbench::ChannelInput&, const workbench::ChannelInput&,
+               std::string_view) override {}
+    void end() override {}
+  } changes_;
 };
 
 int listFromStandardInput(Handles& handles) {

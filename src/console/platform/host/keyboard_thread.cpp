@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/platform/host/terminal.h"
@@ -42,8 +43,9 @@ KeyboardThread::KeyboardThread(Source terminal, KeyDecoder decoder, KeyboardEven
   notes_.wake = &wakePipe_;
 }
 
-void KeyboardThread::start(std::size_t enterAsLfBytes) {
+void KeyboardThread::start(std::size_t enterAsLfBytes, std::string alreadyRead) {
   enterAsLfBytes_ = enterAsLfBytes;
+  alreadyRead_ = std::move(alreadyRead);
   const SignalsHeldOff held;
   if (const int error = thread_.start(&KeyboardThread::run, this); error != 0) {
     throw std::system_error(error, std::generic_category(), "cannot start the keyboard's thread");
@@ -86,9 +88,12 @@ void KeyboardThread::readTerminal(short revents) {
   const bool gone = got.outcome == posix::Outcome::failed ||
                     (got.outcome == posix::Outcome::end && (revents & (POLLHUP | POLLERR)) != 0);
   if (gone) return hangUp();
-  if (got.outcome != posix::Outcome::done) return;
+  if (got.outcome == posix::Outcome::done) take(bytes, got.count);
+}
+
+void KeyboardThread::take(std::uint8_t* bytes, std::size_t count) {
   std::size_t kept = 0;
-  for (std::size_t i = 0; i<got.count; ++i, enterAsLfBytes_ -= enterAsLfBytes_> 0) {
+  for (std::size_t i = 0; i<count; ++i, enterAsLfBytes_ -= enterAsLfBytes_> 0) {
     if (bytes[i] == '\n' && enterAsLfBytes_ > 0) bytes[i] = '\r';
     if (bytes[i] == kCtrlZ && terminal_.ctrlZIsKey) {
       typeAhead_.ringBell();
@@ -143,6 +148,7 @@ void KeyboardThread::run(void* self) {
 void KeyboardThread::read() {
   // Out of the terminal's foreground its keys are the shell's, and reading them would stop the
   // run (SIGTTIN): the thread then only looks again a few times a second.
+  take(reinterpret_cast<std::uint8_t*>(alreadyRead_.data()), alreadyRead_.size());
   while (running_) {
     const bool reading = terminal_.fd >= 0 && Terminal::inForeground(terminal_.fd);
     pollfd fds[2] = {{reading ? terminal_.fd : -1, POLLIN, 0}, {wakePipe_.readEnd(), POLLIN, 0}};

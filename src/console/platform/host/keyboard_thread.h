@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 
 #include "console/platform/host/signals.h"
 #include "console/platform/keyboard/key_decoder.h"
@@ -31,10 +32,11 @@ class KeyboardThread {
   KeyboardThread& operator=(const KeyboardThread&) = delete;
 
   // Starts reading. The first `enterAsLfBytes` bytes of the terminal were typed in its normal
-  // mode, which turned each Enter into LF: there LF is read as the Enter it was. Throws
-  // std::system_error where the thread cannot be made (a process limit): a run at a terminal
-  // without its keyboard would never see a key.
-  void start(std::size_t enterAsLfBytes = 0);
+  // mode, which turned each Enter into LF: there LF is read as the Enter it was. `alreadyRead`:
+  // the terminal's first bytes, read before the thread (Terminal::askCursorShape), taken first.
+  // Throws std::system_error where the thread cannot be made (a process limit): a run at a
+  // terminal without its keyboard would never see a key.
+  void start(std::size_t enterAsLfBytes = 0, std::string alreadyRead = {});
 
   // Where signal handlers leave their notes.
   SignalNotes& notes() { return notes_; }
@@ -46,6 +48,7 @@ class KeyboardThread {
   void read();
   void hangUp();
   void readTerminal(short revents);
+  void take(std::uint8_t* bytes, std::size_t count);
   void takeNotes();
   void deliver(Key key, KeyRole role);
   int timeout(bool reading) const;
@@ -59,6 +62,7 @@ class KeyboardThread {
   std::atomic<bool> lineOpen_{false};
   std::atomic<bool> running_{true};
   std::size_t enterAsLfBytes_ = 0;  // the reading thread's own once it runs
+  std::string alreadyRead_;         // likewise
   posix::Thread thread_;
 };
 

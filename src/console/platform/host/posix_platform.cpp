@@ -21,6 +21,7 @@
 #include "posix/files.h"
 #include "posix/process_calls.h"
 #include "posix/signal_dispositions.h"
+#include "posix/terminal_calls.h"
 #include "text/terminal_charset.h"
 
 namespace dmcal {
@@ -65,8 +66,26 @@ struct PosixPlatform::Display {
     signals.emplace(keyboard->notes(), restoreTerminalFromSignal, nullptr);
     if (std::optional<Terminal::RawMode> mode = terminal.enterRawMode())
       raw.emplace(std::move(*mode));
+    std::string readFirst;
+    if (raw && changesCursorShape()) {
+      if (const std::optional<int> shape = terminal.askCursorShape(readFirst)) {
+        mirror.setUserCursorShape(*shape);
+      }
+    }
+    Terminal::setShapeRestore(mirror.codes().shapeRestore());
     // Reading starts in raw mode, so that the keys typed before it are known by their number.
-    keyboard->start(raw ? raw->enterAsLfBytes() : 0);
+    keyboard->start(raw ? raw->enterAsLfBytes() : 0, std::move(readFirst));
+  }
+
+  // The run may set cursor shapes of its own (the line editor's), so the user's is asked for, to
+  // be put back: where the entry can set them, and the line editor takes its keys from the
+  // screen's terminal. A run whose standard input is another file never shows the editor.
+  bool changesCursorShape() const {
+    if (!mirror.codes().addressable() || !mirror.codes().setsCursorShape()) return false;
+    if (!posix::isTerminal(STDIN_FILENO)) return false;
+    // The screen opened as /dev/tty is another file than the terminal it stands for.
+    return terminal.fd() == STDIN_FILENO || posix::sameFile(STDIN_FILENO, terminal.fd()) ||
+           (posix::controlsThisSession(STDIN_FILENO) && terminal.controlsThisSession());
   }
 
   Terminal terminal;
@@ -189,6 +208,8 @@ void PosixPlatform::present() {
   bellPending_ = false;
   dumpGridIfAsked(grid_, frame.size());
   if (frame.empty()) return;
+  // Before the frame goes out: an ending signal from now on puts the user's cursor shape back.
+  if (display_->mirror.cursorShapeChanged()) Terminal::noteShapeChanged();
   const posix::IoResult written = display_->terminal.writeAll(frame);
   // A break ended the wait of a terminal that takes nothing: the frame was cut where it stood,
   // and the next one draws everything again.

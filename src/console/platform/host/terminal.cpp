@@ -1,12 +1,15 @@
 #include "console/platform/host/terminal.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
+#include "console/platform/keyboard/terminal_answers.h"
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
 #include "posix/files.h"
@@ -19,15 +22,25 @@ namespace {
 
 // What a signal handler needs to put the terminal back. fd and saved are written only while
 // armed is false, and armed is set after them, so a handler that sees armed sees them whole.
+// The sequence is the restore sequence, then the shape restore, which goes out only once
+// shapeChanged is set; the shape restore is written only while it is not, and the handler reads
+// no byte of it before.
 struct SignalRestore {
   int fd = -1;
   termios saved{};
-  char sequence[256] = "\x1b[m\x1b[0 q\x1b[?25h";
-  std::size_t sequenceLength = sizeof "\x1b[m\x1b[0 q\x1b[?25h" - 1;
+  char sequence[256] = "\x1b[m\x1b[?25h";
+  std::size_t sequenceLength = sizeof "\x1b[m\x1b[?25h" - 1;
+  std::size_t shapeLength = 0;
   std::atomic<bool> armed{false};
+  std::atomic<bool> shapeChanged{false};
 };
 static_assert(std::atomic<bool>::is_always_lock_free, "needed in a signal handler");
 SignalRestore signalRestore;
+
+// How long the start-up question waits for the terminal's last answer where none comes: long
+// enough for a terminal across a network, short enough to pass unnoticed. One that answers
+// costs only the time its answers take.
+constexpr std::chrono::milliseconds kAnswerWait{200};
 
 termios rawFrom(const termios& saved, bool controlling) {
   termios raw = saved;
@@ -192,9 +205,45 @@ posix::IoResult Terminal::writeAll(std::string_view bytes) {
 void Terminal::setRestoreSequence(std::string_view bytes) {
   if (signalRestore.armed.load()) return;
   signalRestore.sequenceLength = 0;
+  signalRestore.shapeLength = 0;
   if (bytes.size() > sizeof signalRestore.sequence) return;
   std::copy(bytes.begin(), bytes.end(), signalRestore.sequence);
   signalRestore.sequenceLength = bytes.size();
+}
+
+void Terminal::setShapeRestore(std::string_view bytes) {
+  if (signalRestore.shapeChanged.load()) return;
+  signalRestore.shapeLength = 0;
+  if (bytes.size() > sizeof signalRestore.sequence - signalRestore.sequenceLength) return;
+  std::copy(bytes.begin(), bytes.end(), signalRestore.sequence + signalRestore.sequenceLength);
+  signalRestore.shapeLength = bytes.size();
+}
+
+void Terminal::noteShapeChanged() {
+  signalRestore.shapeChanged.store(true);
+}
+
+std::optional<int> Terminal::askCursorShape(std::string& read) {
+  if (!posix::writeIfReady(fd_, kCursorShapeQuestion.data(), kCursorShapeQuestion.size())) {
+    return std::nullopt;
+  }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + kAnswerWait;
+  TerminalAnswers answers;
+  while (!answers.complete) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0 || posix::waitFor(fd_, POLLIN, {static_cast<int>(left.count()), false}) !=
+                                 posix::Wait::ready) {
+      break;
+    }
+    char bytes[256];
+    const posix::IoResult got = posix::readSome(fd_, bytes, sizeof bytes, {0, false, false});
+    // A hang-up or a failure is the keyboard's to find, on its own read.
+    if (got.outcome != posix::Outcome::done) break;
+    read.append(bytes, got.count);
+    answers = findAnswers(read);
+  }
+  return answers.cursorShape;
 }
 
 void Terminal::restoreFromSignal() {
@@ -203,7 +252,9 @@ void Terminal::restoreFromSignal() {
   // The settings first, with a call that never waits for output; the sequence only if the
   // terminal takes it now: an ending signal ends the process at once, output stopped or not.
   posix::setSettingsFromSignal(signalRestore.fd, signalRestore.saved);
-  posix::writeIfReady(signalRestore.fd, signalRestore.sequence, signalRestore.sequenceLength);
+  const std::size_t length = signalRestore.sequenceLength +
+                             (signalRestore.shapeChanged.load() ? signalRestore.shapeLength : 0);
+  posix::writeIfReady(signalRestore.fd, signalRestore.sequence, length);
   errno = savedErrno;
 }
 

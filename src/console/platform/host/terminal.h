@@ -1,14 +1,16 @@
 // The one class that touches the terminal's settings: its size, raw mode, writing a frame.
 // Everything above it (CellEncoder, TerminalMirror, KeyDecoder) is pure and tested without a
 // terminal. The control sequences sent through it are listed in terminal_mirror.h;
-// restoreFromSignal() sends the terminal's own "colours off, default cursor shape, cursor shown"
-// (setRestoreSequence). The keyboard thread reads it.
+// restoreFromSignal() sends the terminal's own "colours off, cursor shown" (setRestoreSequence),
+// and the user's cursor shape once the run has changed it (setShapeRestore). The keyboard thread
+// reads it; only the start-up question about the cursor (askCursorShape) reads before it.
 #pragma once
 
 #include <termios.h>
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "posix/descriptor_io.h"
@@ -91,6 +93,13 @@ class Terminal {
   // nothing (its output stopped by Ctrl+S at an outer terminal).
   posix::IoResult writeAll(std::string_view bytes);
 
+  // Asks the terminal which cursor shape it shows (terminal_answers.h), if it takes the question
+  // at once, and waits for its answers, at most a fifth of a second where none comes: the
+  // shape's DECSCUSR number, nullopt where it did not say. Every byte read meanwhile (the answers,
+  // keys typed before or while they came) is appended to `read`, for the keyboard to decode. In
+  // raw mode only: otherwise the answers would be echoed, or held for a line.
+  std::optional<int> askCursorShape(std::string& read);
+
   // This is the controlling terminal of the run's session. Standard input may be a terminal that
   // is not (setsid): its keys are the run's, but its signals go to another session's processes.
   bool controlsThisSession() const;
@@ -103,6 +112,10 @@ class Terminal {
   // What restoreFromSignal() sends after the settings; given before raw mode is entered. One
   // that does not fit the handler's fixed room is left out.
   static void setRestoreSequence(std::string_view bytes);
+  // What restoreFromSignal() sends after it once noteShapeChanged() is called: the user's cursor
+  // shape. Given before the first frame; noteShapeChanged() before the frame that changes it.
+  static void setShapeRestore(std::string_view bytes);
+  static void noteShapeChanged();
 
  private:
   Terminal(int fd, bool owned) : fd_(fd), owned_(owned) {}

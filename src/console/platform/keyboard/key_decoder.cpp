@@ -190,6 +190,9 @@ void KeyDecoder::expire(Clock::time_point now, std::vector<Key>& keys) {
     case State::ss3:
       if (parameters_.empty()) keys.push_back(*altKey('O'));
       break;
+    case State::dcsIntroducer:
+      keys.push_back(*altKey('P'));
+      break;
     case State::utf8:
     case State::gb:
       keys.push_back(Key::extended(scan::unencodable));
@@ -233,6 +236,11 @@ void KeyDecoder::decode(std::uint8_t b, Clock::time_point now, std::vector<Key>&
     case State::gb:
       gb(b, now, keys);
       break;
+    case State::dcsIntroducer:
+    case State::dcs:
+    case State::dcsEscape:
+      dcs(b, now, keys);
+      break;
     default:
       csi(b, now, keys);
       break;
@@ -273,6 +281,8 @@ void KeyDecoder::escape(std::uint8_t b, Clock::time_point now, std::vector<Key>&
     wait(State::escape, now, kLoneEscTimeout);
   } else if (entryKey(keys)) {
     toGround();
+  } else if (b == 'P') {
+    wait(State::dcsIntroducer, now, kLoneEscTimeout);
   } else if (const std::optional<Key> alt = altKey(b)) {
     keys.push_back(*alt);
     toGround();
@@ -340,6 +350,32 @@ void KeyDecoder::ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& ke
     if (parameters_.empty()) keys.push_back(*altKey('O'));  // it was Alt+O after all
     toGround();
     ground(b, now, keys);
+  }
+}
+
+// A device control string, which only answers send, is consumed up to its ST. A control byte
+// other than ESC cannot be part of it: as in a CSI sequence, the string is dropped and the byte
+// taken as typed, so that no key is lost to an answer cut off.
+void KeyDecoder::dcs(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys) {
+  if (state_ == State::dcsIntroducer) {
+    if (isParameter(b)) return wait(State::dcs, now, kSequenceTimeout);
+    keys.push_back(*altKey('P'));  // it was Alt+P after all
+    toGround();
+    return ground(b, now, keys);
+  }
+  if (state_ == State::dcsEscape) {
+    toGround();
+    if (b == '\\') return;
+    decode(kEsc, now, keys);  // the string broke off where a new sequence began
+    return decode(b, now, keys);
+  }
+  if (b == kEsc) {
+    wait(State::dcsEscape, now, kSequenceTimeout);
+  } else if (b < 0x20 || b == 0x7F) {
+    toGround();
+    ground(b, now, keys);
+  } else {
+    wait(State::dcs, now, kSequenceTimeout);
   }
 }
 

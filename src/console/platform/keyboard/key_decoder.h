@@ -7,6 +7,12 @@
 //
 //   ground   --ESC-->  escape  --'['--> CSI parameters (30-3F) --> intermediates (20-2F)
 //                              --'O'--> SS3                         --> final (40-7E)
+//                              --'P'--> DCS (parameters next) --> string --> ST (ESC \)
+//
+// A DCS string is an answer of the terminal (to the start-up question of terminal_answers.h,
+// maybe late), never a key: it is consumed whole, as are the CSI answers with private parameters.
+// Answers begin with a parameter byte (30-3F: "1$r...", ">|..."); ESC P with anything else after
+// it, or nothing soon, is Alt+P, as ESC O is Alt+O.
 //
 // Known sequences become keys (terminal_keys.h): first those the terminal's terminfo entry names
 // (a sequence that starts with ESC, matched whole where the grammar ends it), then the common
@@ -64,6 +70,9 @@ class KeyDecoder {
     csiIgnore,  // malformed: consume up to the final byte
     ss3,
     linuxFunction,  // CSI [ then A-E: F1-F5 on the Linux console
+    dcsIntroducer,  // ESC P: Alt+P, unless a parameter byte follows
+    dcs,            // inside a device control string, up to its ST
+    dcsEscape,      // ESC inside a device control string: ST if '\' follows
     utf8,
     gb,  // inside a character of a GB locale: a pair, or a four-byte GB18030 character
   };
@@ -73,6 +82,7 @@ class KeyDecoder {
   void escape(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void csi(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void ss3(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
+  void dcs(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void utf8(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void gb(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);
   void breakOff(std::uint8_t b, Clock::time_point now, std::vector<Key>& keys);

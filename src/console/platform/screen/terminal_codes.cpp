@@ -13,10 +13,15 @@ namespace {
 // on every terminal.
 constexpr int kMaxRepeatedSteps = 4;
 
-// DECSCUSR numbers, which the Ss capability takes.
-constexpr int kTerminalsOwnShape = 0;
+// DECSCUSR numbers, which the Ss capability takes. 0, the default, is the shape most terminals
+// are configured with, but a blinking block to xterm and the VT520.
+constexpr int kDefaultShape = 0;
 constexpr int kSteadyBlock = 2;
 constexpr int kSteadyUnderline = 4;
+
+// DECTCEM: the cursor hidden and shown, and nothing else.
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
 
 bool isPaddingDelay(std::string_view delay) {
   if (delay.size() < 3) return false;
@@ -67,7 +72,17 @@ TerminalDescription TerminalDescription::xtermCompatible() {
   };
 }
 
-TerminalCodes::TerminalCodes(TerminalDescription description) : d_(std::move(description)) {}
+// With Ss the run never sends cvvis, so showing the cursor has nothing to undo but civis. cnorm
+// undoes cvvis as well, and xterm's does it by stopping the cursor's blinking (CSI ?12l), which
+// would take the blink off the user's own shape: where civis is DECTCEM's hide and cnorm holds
+// DECTCEM's show, that show alone brings the cursor back.
+TerminalCodes::TerminalCodes(TerminalDescription description)
+    : d_(std::move(description)), show_(d_.cursorNormal) {
+  if (setsCursorShape() && d_.cursorInvisible == kHideCursor &&
+      d_.cursorNormal.find(kShowCursor) != std::string::npos) {
+    show_ = kShowCursor;
+  }
+}
 
 bool TerminalCodes::put(const std::string& capability, std::string& out) const {
   return put(capability, 0, 0, out);
@@ -189,37 +204,40 @@ void TerminalCodes::attribute(std::uint8_t attr, std::string& out) const {
 
 // With Ss the terminal sets the underline and the block itself. Without it the normal cursor
 // stands for the underline and the terminal's default, and cvvis, where there is one, for the
-// block.
+// block. The terminal's default (the end of the run) is shown first and put back after, in
+// cursorAfterMove.
 void TerminalCodes::cursorBeforeMove(CursorShape shape, CursorLook& look, std::string& out) const {
   if (shape == CursorShape::hidden) {
     if (look.visible != false) put(d_.cursorInvisible, out);
     look.visible = false;
     return;
   }
-  if (look.shape == shape) return;
-  if (shape == CursorShape::terminalDefault) {
-    resetShape(look, out);
-    return;
-  }
-  if (d_.setCursorStyle.empty()) return;
+  if (look.shape == shape || shape == CursorShape::terminalDefault) return;
+  if (!setsCursorShape()) return;
   put(d_.setCursorStyle, shape == CursorShape::block ? kSteadyBlock : kSteadyUnderline, 0, out);
   look.shape = shape;
+  look.shapeSet = true;
 }
 
-// The user's own shape: Ss with 0 asks for the one the terminal is configured with. An entry's
-// Se may be a fixed shape (xterm's is the steady block), so it is used only where there is no
-// Ss. cnorm follows the reset in any case; it also undoes cvvis.
-void TerminalCodes::resetShape(CursorLook& look, std::string& out) const {
-  if (!put(d_.setCursorStyle, kTerminalsOwnShape, 0, out)) put(d_.resetCursorStyle, out);
-  look.visible.reset();
-  look.shape = CursorShape::terminalDefault;
+// The user's own shape, once the run has set one: exactly the one the terminal said it had, blink
+// included (DECSCUSR sets both); where it did not say, the entry's Se (xterm's is the steady
+// block; the xterm-compatible set's is DECSCUSR's default), and Ss with the default where there
+// is no Se.
+void TerminalCodes::putUserShape(std::string& out) const {
+  if (userShape_ && put(d_.setCursorStyle, *userShape_, 0, out)) return;
+  if (!put(d_.resetCursorStyle, out)) put(d_.setCursorStyle, kDefaultShape, 0, out);
 }
 
 void TerminalCodes::cursorAfterMove(CursorShape shape, CursorLook& look, std::string& out) const {
   if (shape == CursorShape::hidden) return;
-  if (!d_.setCursorStyle.empty()) {
-    if (look.visible != true) put(d_.cursorNormal, out);
+  if (setsCursorShape()) {
+    if (look.visible != true) put(show_, out);
     look.visible = true;
+    if (shape == CursorShape::terminalDefault && look.shape != shape) {
+      if (look.shapeSet) putUserShape(out);
+      look.shape = shape;
+      look.shapeSet = false;
+    }
     return;
   }
   const bool veryVisible = shape == CursorShape::block && !d_.cursorVisible.empty();
@@ -230,8 +248,8 @@ void TerminalCodes::cursorAfterMove(CursorShape shape, CursorLook& look, std::st
   look.visible = true;
   if (veryVisible) {
     look.shape = CursorShape::block;
-  } else if (shape != CursorShape::terminalDefault) {
-    look.shape = CursorShape::underline;
+  } else {
+    look.shape = shape == CursorShape::terminalDefault ? shape : CursorShape::underline;
   }
 }
 
@@ -240,8 +258,13 @@ std::string TerminalCodes::restoreSequence() const {
   if (!addressable()) return out;
   put(d_.attributesOff, out);
   CursorLook look;
-  cursorBeforeMove(CursorShape::terminalDefault, look, out);
   cursorAfterMove(CursorShape::terminalDefault, look, out);
+  return out;
+}
+
+std::string TerminalCodes::shapeRestore() const {
+  std::string out;
+  if (addressable() && setsCursorShape()) putUserShape(out);
   return out;
 }
 

@@ -67,6 +67,8 @@ struct TerminalDescription {
 struct CursorLook {
   std::optional<bool> visible;  // nullopt: not known
   std::optional<CursorShape> shape;
+  bool shapeSet =
+      false;  // a shape of the run's own (Ss) was sent since the user's was last put back
 };
 
 class TerminalCodes {
@@ -109,19 +111,28 @@ class TerminalCodes {
   void cursorBeforeMove(CursorShape shape, CursorLook& look, std::string& out) const;
   void cursorAfterMove(CursorShape shape, CursorLook& look, std::string& out) const;
 
-  // Colours off, the user's own cursor shape, the cursor shown: what a fatal signal sends before
-  // the process ends.
+  // The terminal sets cursor shapes itself (Ss): only then does the run change the user's.
+  bool setsCursorShape() const { return !d_.setCursorStyle.empty(); }
+  // The shape the user's terminal had at start-up, as it answered (a DECSCUSR number), put back
+  // at the end of a run that changed it. Without it, the entry's own Se puts back a shape.
+  void setUserShape(int decscusr) { userShape_ = decscusr; }
+
+  // Colours off and the cursor shown: what a fatal signal sends before the process ends; then
+  // shapeRestore() where the run has changed the cursor's shape.
   std::string restoreSequence() const;
+  std::string shapeRestore() const;
 
  private:
   bool put(const std::string& capability, std::string& out) const;
   bool put(const std::string& capability, int p1, int p2, std::string& out) const;
   void appendPadded(const char* expanded, std::string& out) const;
-  void resetShape(CursorLook& look, std::string& out) const;
+  void putUserShape(std::string& out) const;
   bool move(const std::string& parameterised, const std::string& single, int count,
             std::string& out) const;
 
   TerminalDescription d_;
+  std::string show_;  // what shows the cursor hidden by civis: see the constructor
+  std::optional<int> userShape_;
 };
 
 }  // namespace dmcal

@@ -13,7 +13,10 @@ void TerminalMirror::setVisibleSize(int rows, int columns) {
 
 void TerminalMirror::invalidate() {
   redrawAll_ = true;
+  // The terminal may still show the run's shape, whatever else it shows.
+  const bool shapeSet = cursor_.shapeSet;
   cursor_ = CursorLook{};
+  cursor_.shapeSet = shapeSet;
   teletype_.invalidate();
 }
 

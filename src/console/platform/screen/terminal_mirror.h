@@ -29,11 +29,14 @@
 //   cnorm          [CSI ?25h]      show the cursor (while the line editor waits, at the end)
 //   Ss             [CSI 4 SP q]    steady underline cursor: the editor's overwrite mode
 //                  [CSI 2 SP q]    steady block cursor: the editor's insert mode
-//                  [CSI 0 SP q]    the shape the terminal is configured with, the user's own
-//                                  (end of the run, then cnorm)
-//   Se             the end of the run's shape where there is no Ss (where there is, Se can be a
-//                  fixed shape: xterm's is the steady block)
+//                  [CSI n SP q]    at the end of a run that set a shape, after the cursor is
+//                                  shown: the user's own, n as the terminal answered at start-up
+//                                  (terminal_answers.h), blink included
+//   Se             at the end of a run that set a shape, where the terminal did not answer
+//                  [CSI 0 SP q]    (xterm's Se is the steady block; Ss with 0 where there is no Se)
 //   cvvis          the block cursor where there is no Ss (cnorm then stands for the underline)
+// With Ss, where civis is [CSI ?25l], the cursor is shown by [CSI ?25h] alone, not all of cnorm:
+// xterm's also stops the blinking (CSI ?12l), which would change the user's shape.
 // Padding in a capability ($<5> in vt100's) is sent as the pad bytes the terminal library gives
 // for it. A capability the terminal lacks is not used: a move or an erase is done another way,
 // a scroll is drawn as a redraw, a shape is not shown. A terminal without cup gets the teletype
@@ -75,6 +78,11 @@ class TerminalMirror {
 
   // The next render redraws everything (after a resize, after the program was resumed).
   void invalidate();
+
+  // The user's cursor shape, as the terminal answered at start-up (TerminalCodes::setUserShape).
+  void setUserCursorShape(int decscusr) { codes_.setUserShape(decscusr); }
+  // The terminal may show a cursor shape of the run's own: the user's is to be put back.
+  bool cursorShapeChanged() const { return cursor_.shapeSet; }
 
   // Appends the bytes that make the terminal show the grid, and takes its scroll record.
   void render(ScreenGrid& grid, std::string& out);
