@@ -97,8 +97,9 @@ const Call kCalls[] = {
 // The pictures: -o a new file, -o a symbolic link to a file (replaced, with its mode and owners),
 // -o a file with a second name (rewritten in place), and -o a new file under a limit of file size
 // that the picture exceeds (the run fails, and its scratch file is removed). The interactive runs:
-// typed through, broken by Ctrl+C (the kicks, the pause before the key wait), suspended by Ctrl+Z
-// and brought back, and hung up (the terminal closed at the prompt).
+// typed through, broken by Ctrl+C at the prompt and again in the pause of the key wait (the
+// keyboard's kicks), suspended by Ctrl+Z and brought back, and hung up (the terminal closed at
+// the prompt).
 enum class Kind {
   batch,
   list,
@@ -280,6 +281,16 @@ class Runs {
     }
     if (kind == Kind::terminalBreak && !ended()) {
       run.send("\x03");
+      // Once the break is shown, a second one, in the pause before the key wait: the keyboard
+      // then kicks the program's thread, which sleeps out the pause whatever interrupts it.
+      if (run.waitFor(
+              [](const PtySession& s) {
+                return s.screenText().find("*Break*") != std::string::npos;
+              },
+              2s) &&
+          !ended()) {
+        run.send("\x03");
+      }
       run.waitFor(keyWait, 2s);
     }
     if (kind == Kind::terminalSuspend && !ended()) {
@@ -298,10 +309,12 @@ class Runs {
       if (!ended()) run.send("145.6\r");
       status = run.waitExit(2s);
     }
-    // The key wait discards what comes during its short pause: keys go on until one is taken.
-    for (int i = 0; !status && i < 5 && keyWait(run); ++i) {
+    // The key wait discards what comes during its short pause, which nothing on the screen marks:
+    // a key is typed again and again until one is taken (a run that could not set the terminal's
+    // raw mode reads whole lines, and is closed).
+    for (int i = 0; !status && i < 50 && keyWait(run); ++i) {
       run.send("x");
-      status = run.waitExit(1s);
+      status = run.waitExit(100ms);
     }
     if (!status) {
       run.hangUp();

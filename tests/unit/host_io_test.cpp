@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
 #include "posix/error_mapping.h"
+#include "posix/files.h"
 #include "posix/process_calls.h"
 #include "posix/signal_dispositions.h"
 #include "posix/system_calls.h"
@@ -321,6 +323,25 @@ TEST(HostIo, APauseLastsItsTimeAcrossInterruptions) {
   EXPECT_EQ(asked, (std::vector<long>{200, 150, 100}));
   EXPECT_EQ(posix::getSystemCall("nanosleep"),
             reinterpret_cast<posix::SystemCall>(posix::realSystemCalls().nanosleep));
+}
+
+// The mode a new file gets is learnt from the umask once, before main: the umask can only be read
+// by setting it, which would change it for a moment under the other threads' feet.
+TEST(HostIo, TheModeOfANewFileSetsNoUmask) {
+  static int set = 0;
+  const auto counting = [](mode_t mask) -> mode_t {
+    ++set;
+    return ::umask(mask);
+  };
+  ASSERT_TRUE(posix::setSystemCall("umask", reinterpret_cast<posix::SystemCall>(+counting)));
+  const unsigned mode = posix::newFileMode();
+  const unsigned again = posix::newFileMode();
+  EXPECT_TRUE(posix::setSystemCall("umask", nullptr));
+  EXPECT_EQ(set, 0);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(mode, 0666u & ~mask);
+  EXPECT_EQ(again, mode);
 }
 
 // Every entry of the table can be walked, replaced and put back by its name.
