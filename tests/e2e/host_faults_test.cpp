@@ -169,6 +169,8 @@ TEST(ProcessLimit, NoThreadForTheKeyboardIsAReport) {
                   "-c",
                   "ulimit -u 1 && exec \"$0\"",
                   DMCAL_BINARY};
+  // A sanitizer build's leak check runs in a thread of its own at exit, which the limit refuses.
+  options.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
   PtySession run(options);
   const auto status = run.waitExit();
   ASSERT_TRUE(status);

@@ -281,17 +281,10 @@ class Runs {
     }
     if (kind == Kind::terminalBreak && !ended()) {
       run.send("\x03");
-      // Once the break is shown, a second one, in the pause before the key wait: the keyboard
-      // then kicks the program's thread, which sleeps out the pause whatever interrupts it.
-      if (run.waitFor(
-              [](const PtySession& s) {
-                return s.screenText().find("*Break*") != std::string::npos;
-              },
-              2s) &&
-          !ended()) {
-        run.send("\x03");
-      }
-      run.waitFor(keyWait, 2s);
+      // A second one in the short pause of the key wait, which follows "Hit any key": the
+      // keyboard then kicks the program's thread, which sleeps out the pause whatever interrupts
+      // it. (A run that took its terminal for none shows no key wait: it has ended on the break.)
+      if (run.waitFor(keyWait, 2s) && !ended()) run.send("\x03");
     }
     if (kind == Kind::terminalSuspend && !ended()) {
       run.send("\x1a");
@@ -359,11 +352,17 @@ class Runs {
 };
 
 // "" where the run ended as it may; otherwise what is wrong. `outcome` is set to the cell's word.
-std::string judge(const Call& call, Kind kind, const Seen& seen, const Seen& clean,
+std::string judge(const Call& call, int error, Kind kind, const Seen& seen, const Seen& clean,
                   std::string& outcome) {
   if (!seen.status) {
     outcome = "HANG";
     return "still running after its terminal was closed, or killed after its limit";
+  }
+  // An interruption is made again (close, which has let go of its descriptor, goes on): the run
+  // ends as it does without one, whatever the call.
+  if (error == EINTR && seen.status != clean.status) {
+    outcome = "INTERRUPTED";
+    return "an interruption was not made again";
   }
   if (!seen.terminalRestored) {
     outcome = "RAW";
@@ -431,7 +430,7 @@ TEST_P(SystemCallFaults, RetriedReportedOrDoneWithout) {
       const Seen seen = runs.run(kind, {call.name, error, nth});
       if (!seen.reached) break;
       std::string outcome;
-      const std::string wrong = judge(call, kind, seen, clean, outcome);
+      const std::string wrong = judge(call, error, kind, seen, clean, outcome);
       ++outcomes[outcome];
       EXPECT_EQ(wrong, "") << call.name << " failing with " << strerrorname_np(error) << " at call "
                            << nth << " of a " << nameOf(kind) << " run: " << outcome << ", said:\n"
