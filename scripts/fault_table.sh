@@ -13,8 +13,11 @@ test -x "$build/faults/dmcal" || {
   exit 2
 }
 kinds="batch list picture picture-replace picture-in-place picture-too-large terminal Ctrl+C Ctrl+Z hang-up"
-(cd "$build" && ctest -j "$jobs" -V -R 'SystemCallFaults') |
-  sed -n 's/^[0-9]*: fault-table: //p' |
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+passed=0
+(cd "$build" && ctest -j "$jobs" -V -R 'SystemCallFaults') >"$log" 2>&1 || passed=$?
+sed -n 's/^[0-9]*: fault-table: //p' "$log" |
   awk -v kinds="$kinds" '
   BEGIN {
     count = split(kinds, kind, " ")
@@ -41,3 +44,7 @@ kinds="batch list picture picture-replace picture-in-place picture-too-large ter
       }
     }
   }'
+if [ "$passed" -ne 0 ]; then
+  echo "fault_table.sh: the fault test failed; its cells in capitals (HANG, RAW, SIGNAL ...) are the faults" >&2
+  exit 1
+fi

@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 namespace dmcal::posix {
 
 class Thread {
@@ -16,7 +18,8 @@ class Thread {
   // Runs `body(argument)` on a new thread. 0, or errno (EAGAIN: no thread can be had); the object
   // then holds none.
   int start(void (*body)(void*), void* argument);
-  // Waits for the thread's end; at once when there is none.
+  // Waits for the thread's end; at once when there is none. Whatever the system says of the join,
+  // the thread's body has returned when this does, so that the object it works on can go.
   void join();
   bool running() const { return started_; }
 
@@ -27,6 +30,7 @@ class Thread {
   bool started_ = false;
   void (*body_)(void*) = nullptr;
   void* argument_ = nullptr;
+  std::atomic<bool> ended_{false};  // the body has returned: set by the thread, last
 };
 
 }  // namespace dmcal::posix
