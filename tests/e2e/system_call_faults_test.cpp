@@ -380,6 +380,12 @@ std::string judge(const Call& call, int error, Kind kind, const Seen& seen, cons
       outcome = "hang-up";
       return "";
     }
+    // The second Ctrl+C can reach a run that is ending by then, its terminal back in its own mode,
+    // where Ctrl+C is the terminal's interrupt: the run ends by it, as any program does.
+    if (kind == Kind::terminalBreak && status.signal == SIGINT) {
+      outcome = "ended by Ctrl+C";
+      return "";
+    }
     outcome = std::string("SIGNAL ") + strsignal(status.signal);
     return "ended by a signal";
   }
