@@ -23,7 +23,10 @@ install_missing() {
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
   libvterm-dev clang locales valgrind libncurses-dev lintian mandoc \
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \
-  libxml2-utils xterm xvfb python3 libpng-dev
+  libxml2-utils xterm xvfb python3 libpng-dev emscripten nodejs npm chromium
+# The browser page's tests drive Debian's chromium with playwright-core, pinned by web/'s lock
+# file; no browser is downloaded.
+(cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
 # The fuzzers' run-time libraries come in a package named for the installed clang's major version.
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n 1)
 install_missing "libclang-rt-$clang_major-dev"
@@ -50,10 +53,13 @@ run() {
 passed=0
 
 # The benchmarks are built with the optimised build, where their figures mean something.
-run build-release -DCMAKE_BUILD_TYPE=Release -DDMCAL_BENCH=ON
+# The browser page's tests run once, here: the page is the same whichever native build it is
+# compared with.
+run build-release -DCMAKE_BUILD_TYPE=Release -DDMCAL_BENCH=ON -DDMCAL_WEB_TESTS=ON
 # Line tables are all the debug information the sanitizers' reports need (file and line).
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDMCAL_SANITIZE=ON
+  run build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDMCAL_SANITIZE=ON \
+  -DDMCAL_WEB_TESTS=OFF
 
 # Each package is checked as a user's system meets it (scripts/check_package.sh). The default
 # build's package is made from the optimised build above: the C++ run-time linked in, terminfo
@@ -114,7 +120,8 @@ ldflags=$(buildflag LDFLAGS)
 as_builder cmake -S "$distro_source" -B "$distro" -G Ninja -DCMAKE_BUILD_TYPE=None \
   -DCMAKE_CXX_FLAGS="$(buildflag CXXFLAGS) $(buildflag CPPFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
-  -DCMAKE_INSTALL_PREFIX=/usr -DDMCAL_STATIC_RUNTIME=OFF -DDMCAL_WERROR=ON >/dev/null
+  -DCMAKE_INSTALL_PREFIX=/usr -DDMCAL_STATIC_RUNTIME=OFF -DDMCAL_WERROR=ON -DDMCAL_WEB_TESTS=OFF \
+  >/dev/null
 as_builder cmake --build "$distro" -j "$jobs"
 # Its tests run in an environment unlike a developer's, as no test may depend on the caller's:
 # besides the builder's own home and scratch directory, a terminal without cursor addressing and

@@ -2,7 +2,7 @@
 // diodes, or the work that moves a board from one channel to another.
 #pragma once
 
-#include "picture/board.h"
+#include "picture/board_layout.h"
 #include "workbench/frequency.h"
 
 namespace dmcal::picture {

@@ -1,49 +1,17 @@
-// One diode position of the board, drawn in one of its states. Every state differs by shape, not
-// only by colour, so that a black-and-white print reads as well as the screen:
-//   open    two bare pads
-//   diode   a solid diode (triangle and cathode band) between the pads
-//   fit     a solid diode with a "+" badge: solder a new diode here
-//   remove  a hollow diode with a "x" badge: take the diode out
-// A solid body means a diode after the work, a badge means work to do. The single channel uses
-// open and diode; a change uses all four (a diode that stays is `diode`).
+// One diode position and the warning sign painted with cairo at any scale (the list sheet's
+// rows), from the shapes that the board's layout uses too.
 #pragma once
 
 #include <cairo.h>
 
+#include "picture/cell_shapes.h"
+
 namespace dmcal::picture {
-
-enum class CellState : unsigned char { open, diode, fit, remove };
-
-struct Point {
-  double x = 0;
-  double y = 0;
-};
-
-// A cell's size at scale 1, in points (1/72 inch).
-inline constexpr double kCellWidth = 40;
-inline constexpr double kCellHeight = 44;
-
-// Where the marks stand, from the cell's centre, at scale 1.
-inline constexpr Point kBodyCentre{-3.5, 0};  // inside the diode's triangle
-inline constexpr Point kBadgeCentre{12, -13};
-inline constexpr double kBadgeRadius = 6.5;
-
-// A point inside a diode's body: covered by a solid diode, bare in an open or hollow one.
-constexpr Point markPoint(Point centre, double scale) {
-  return {centre.x + kBodyCentre.x * scale, centre.y + kBodyCentre.y * scale};
-}
-
-// A point inside the badge that its sign never covers (the sign keeps within half the radius).
-constexpr Point badgePoint(Point centre, double scale) {
-  return {centre.x + (kBadgeCentre.x + 0.75 * kBadgeRadius) * scale,
-          centre.y + kBadgeCentre.y * scale};
-}
 
 // Draws the cell centred on `centre`, `scale` times its size at scale 1.
 void drawCell(cairo_t* cr, CellState state, Point centre, double scale);
 
-// The sign of a warning the text forms give (off the raster, or saturated): a triangle with "!",
-// 13 x 11 points at scale 1 from its top-left corner.
+// Draws the warning sign, 13 x 11 points at scale 1 from its top-left corner.
 void drawWarningSign(cairo_t* cr, Point topLeft, double scale);
 
 }  // namespace dmcal::picture

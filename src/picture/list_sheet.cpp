@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "picture/board_content.h"
-#include "picture/isolated_text.h"
-#include "workbench/channel_text.h"
+#include "picture/cairo_painter.h"
 
 namespace dmcal::picture {
 namespace {
@@ -12,51 +10,18 @@ namespace {
 using workbench::PictureFormat;
 using G = SheetGeometry;
 
-// Across, left of the cells: a warning sign, a channel's location, label, RX MHz and TX MHz; a
-// radio's label above its sides' texts.
-constexpr double kSignWidth = 11;
-constexpr double kTextLeft = G::kMargin + kSignWidth;
-constexpr double kLocationWidth = 26;
-constexpr double kRxLeft = 150, kTxLeft = 200, kNumberWidth = 50;
-constexpr double kGap = 3;  // between a text and the column after it
 constexpr int kBits = 15;
+constexpr double kCellLine = kBoxLine;
 
 // An SVG keeps its whole drawing in memory until it is written: a bound for it too.
 constexpr long kSvgRows = 5000;
 
-const TextStyle kTitle{11, true, Align::left, 0, Cut::middle};
-const TextStyle kHead{7, true};
-const TextStyle kText{8.5};
-const TextStyle kNote{7};
-const TextStyle kSide{6.5, true};
-
-// A side's fifteen cells from their top-left corner, in the board's colours: the board under
-// them, the lines between them (half a point, so a stamp of them reaches half a line further).
-constexpr double kCellLine = 0.5;
+// A side's fifteen empty cells from their top-left corner, as the layout has them.
 void cellBoxes(cairo_t* cr, Point corner, double height) {
-  cairo_set_source_rgb(cr, 0.96, 0.96, 0.93);
-  cairo_rectangle(cr, corner.x, corner.y, kBits * G::kSheetCell, height);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
-  cairo_set_line_width(cr, kCellLine);
-  for (int cell = 0; cell < kBits; ++cell) {
-    cairo_rectangle(cr, corner.x + cell * G::kSheetCell, corner.y, G::kSheetCell, height);
-  }
-  cairo_stroke(cr);
+  std::vector<Shape> shapes;
+  addCellBoxes(shapes, corner, height);
+  paintShapes(cr, shapes, nullptr);
 }
-
-struct SheetLegend {
-  CellState state;
-  const char* text;
-};
-
-constexpr SheetLegend kChannelLegend[] = {{CellState::diode, "fit a diode (bit 0)"},
-                                          {CellState::open, "leave open (bit 1)"}};
-constexpr SheetLegend kPlanLegend[] = {{CellState::fit, "fit a diode"},
-                                       {CellState::remove, "remove the diode"},
-                                       {CellState::diode, "keep the diode"},
-                                       {CellState::open, "keep open"}};
-constexpr double kLegendColumn = 130;
 
 }  // namespace
 
@@ -67,14 +32,13 @@ ListSheet::ListSheet(const workbench::Request& request, workbench::FdSink& out,
       progress_(progress),
       dpi_(request.dpi > 0 ? request.dpi : kScreenDpi),
       kind_(kind),
+      // The file's name is in the locale's character set, as its labels are.
+      layout_(kind, sheetTitle(kind, *request.listFile == "-"
+                                         ? std::string("standard input")
+                                         : workbench::LocaleText(environmentCharset())
+                                               .shownInUtf8(*request.listFile))),
       geometry_(SheetGeometry::paper(request.paper.value_or(workbench::Paper::a4), kind)),
       labels_(environmentCharset()) {
-  // The file's name is in the locale's character set, as its labels are.
-  const std::string list = *request.listFile == "-" ? std::string("standard input")
-                                                    : labels_.shownInUtf8(*request.listFile);
-  title_ =
-      (kind == SheetKind::plan ? "Work on the radios in " : "Diode positions of the channels in ") +
-      isolatedText(list);
   imageLimit_ =
       format_ == PictureFormat::png ? SheetGeometry::imageRows(dpi_ / 72.0, kind) : kSvgRows;
   if (format_ == PictureFormat::pdf) progress_.countPages();
@@ -134,31 +98,15 @@ void ListSheet::begin() {
   startPage();
 }
 
-SheetRow ListSheet::rowOf(const workbench::ChannelInput& channel, std::string label) {
-  const DiodeResult& result = channel.result;
-  SheetRow row;
-  row.label = std::move(label);
-  row.texts = {workbench::screenNumber(result.rx.heading),
-               workbench::screenNumber(result.tx.heading)};
-  row.cells = {patternCells(result.rx.pattern), patternCells(result.tx.pattern)};
-  row.warned = !channel.warnings.empty();
-  return row;
-}
-
 void ListSheet::write(const workbench::ChannelInput& channel, std::string_view label) {
-  place(rowOf(channel, labels_.shownInUtf8(label)));
+  place(channelRow(channel, labels_.shownInUtf8(label), {}, false));
 }
 
 void ListSheet::writeRow(const workbench::ChannelInput& channel,
                          const workbench::RowExtras& extras) {
   workbench::LocaleText& text = extras.utf8 ? utf8Labels_ : labels_;
-  SheetRow row = rowOf(channel, text.shownInUtf8(extras.label));
-  row.location = text.shownInUtf8(extras.location);
-  if (extras.txOff) {
-    row.texts[1] = "off";
-    row.txOff = true;
-  }
-  place(std::move(row));
+  place(channelRow(channel, text.shownInUtf8(extras.label), text.shownInUtf8(extras.location),
+                   extras.txOff));
 }
 
 void ListSheet::place(SheetRow row) {
@@ -202,133 +150,37 @@ void ListSheet::finish() {
 
 // ---- Pages ----------------------------------------------------------------------------------
 
-// The title and the column heads.
+void ListSheet::paint(const SheetPart& part) {
+  paintShapes(canvas_->cr(), part.shapes, pen_.get());
+  for (const Point& corner : part.boxes) boxes(corner.y);
+  for (const SheetCell& cell : part.cells) stamp(cell.state, cell.centre);
+}
+
+// The page's white, the title and the column heads.
 void ListSheet::startPage() {
   ++page_;
   rowOnPage_ = 0;
   cairo_t* cr = canvas_->cr();
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  TextStyle title = kTitle;
-  title.width = geometry_.width() - 2 * G::kMargin;
-  pen_->draw(title_, G::kMargin, G::kMargin - 6, title);
-  heads(geometry_.headsTop(0));
+  SheetPart head;
+  layout_.head(head, geometry_);
+  paint(head);
 }
 
-// The names of the columns and the bit number above each column of cells.
-void ListSheet::heads(double top) {
-  cairo_set_source_rgb(canvas_->cr(), 0, 0, 0);
-  if (kind_ == SheetKind::plan) {
-    pen_->draw("radio; RX and TX from the old to the new MHz", kTextLeft, top,
-               {kHead.size, true, Align::left, G::kSideLeft - kTextLeft - kGap});
-  } else {
-    double left = kTextLeft;
-    if (locations_) {
-      pen_->draw("loc", left, top, kHead);
-      left += kLocationWidth;
-    }
-    pen_->draw("label", left, top, kHead);
-    pen_->draw("RX MHz", kRxLeft, top, kHead);
-    pen_->draw("TX MHz", kTxLeft, top, kHead);
-  }
-  for (int bit = kBits; bit >= 1; --bit) {
-    pen_->draw(std::to_string(bit), geometry_.cellLeft(bit), top,
-               {kHead.size, true, Align::centre, G::kSheetCell});
-  }
-}
-
-// The legend (the states, then the warning sign) and the page number.
+// The legend and, on a PDF's page, its number.
 void ListSheet::endPage() {
-  cairo_t* cr = canvas_->cr();
-  const double top = geometry_.belowRows() + 12;
-  const bool plan = kind_ == SheetKind::plan;
-  const SheetLegend* entries = plan ? kPlanLegend : kChannelLegend;
-  const std::size_t count = plan ? std::size(kPlanLegend) : std::size(kChannelLegend);
-  for (std::size_t i = 0; i < count; ++i) {
-    const double left = G::kMargin + static_cast<double>(i) * kLegendColumn;
-    drawCell(cr, entries[i].state, {left + 8, top + 5}, 0.6);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    pen_->draw(entries[i].text, left + 22, top, kText);
-  }
-  const double second = top + 16;
-  drawWarningSign(cr, {G::kMargin + 2, second}, 0.8);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  pen_->draw(plan ? "warned: off the 5 kHz raster or beyond the 15 bits"
-                  : "warned: off the 5 kHz raster, beyond the 15 bits, or Duplex off (no TX)",
-             G::kMargin + 22, second, kText);
-  if (format_ == PictureFormat::pdf) {
-    pen_->draw("page " + std::to_string(page_), G::kMargin, second,
-               {kText.size, false, Align::right, geometry_.width() - 2 * G::kMargin});
-    progress_.pageWritten();
-  }
+  const bool printed = format_ == PictureFormat::pdf;
+  SheetPart foot;
+  layout_.foot(foot, geometry_, printed ? page_ : 0);
+  paint(foot);
+  if (printed) progress_.pageWritten();
 }
-
-// ---- Rows -----------------------------------------------------------------------------------
 
 void ListSheet::drawRow(const SheetRow& row, long index) {
-  cairo_t* cr = canvas_->cr();
-  const double top = geometry_.rowTop(index);
-  if (index % 2 == 1) {  // every other row shaded, to follow a row across
-    cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-    cairo_rectangle(cr, G::kMargin, top, G::kCellsRight - G::kMargin, geometry_.rowPitch());
-    cairo_fill(cr);
-  }
-  if (kind_ == SheetKind::plan) {
-    drawRadio(row, index);
-  } else {
-    drawChannel(row, top);
-  }
-  drawSides(row, index);
-}
-
-// One line: location, label, RX MHz, TX MHz, each in its column.
-void ListSheet::drawChannel(const SheetRow& row, double top) {
-  cairo_t* cr = canvas_->cr();
-  if (row.warned) drawWarningSign(cr, {G::kMargin, top + 9}, 0.7);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  const double text = top + (geometry_.rowPitch() - 11) / 2;
-  double left = kTextLeft;
-  if (locations_) {
-    pen_->draw(isolatedText(row.location), left, text,
-               {kText.size, false, Align::left, kLocationWidth - kGap});
-    left += kLocationWidth;
-  }
-  pen_->draw(isolatedText(row.label), left, text,
-             {kText.size, false, Align::left, kRxLeft - left - kGap});
-  pen_->draw(row.texts[0], kRxLeft, text, {kText.size, false, Align::left, kNumberWidth - kGap});
-  pen_->draw(row.texts[1], kTxLeft, text, {kText.size, false, Align::left, kNumberWidth - kGap});
-}
-
-// The label's line, then beside each side's cells its change and its count of work.
-void ListSheet::drawRadio(const SheetRow& row, long index) {
-  cairo_t* cr = canvas_->cr();
-  const double top = geometry_.rowTop(index);
-  if (row.warned) drawWarningSign(cr, {G::kMargin, top + 1}, 0.7);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  pen_->draw(isolatedText(row.label), kTextLeft, top,
-             {kText.size, true, Align::left, G::kCellsRight - kTextLeft});
-  for (int side = 0; side < 2; ++side) {
-    const double middle = geometry_.cellCentre(index, side, kBits).y;
-    const double width = G::kSideLeft - kTextLeft - kGap;
-    pen_->draw(row.texts[side], kTextLeft, middle - 10, {kText.size, false, Align::left, width});
-    pen_->draw(row.notes[side], kTextLeft, middle + 1, {kNote.size, false, Align::left, width});
-  }
-}
-
-// For each side: its name, its row of cells, each position's state.
-void ListSheet::drawSides(const SheetRow& row, long index) {
-  cairo_t* cr = canvas_->cr();
-  for (int side = 0; side < 2; ++side) {
-    const Point first = geometry_.cellCentre(index, side, kBits);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    pen_->draw(side == 0 ? "RX" : "TX", G::kSideLeft, first.y - 4.5, kSide);
-    boxes(first.y - geometry_.cellRow() / 2);
-    if (side == 1 && row.txOff) continue;  // nothing to fit for a channel that never sends
-    for (int bit = kBits; bit >= 1; --bit) {
-      stamp(row.cells[side][bit - 1], geometry_.cellCentre(index, side, bit));
-    }
-  }
+  SheetPart part;
+  layout_.row(part, geometry_, row, index);
+  paint(part);
 }
 
 // Every row on one image, the column heads repeated a page's rows apart.
@@ -340,7 +192,11 @@ void ListSheet::drawImage() {
   // The whole image is drawn after the last row is read: the line is kept up meanwhile.
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const auto index = static_cast<long>(i);
-    if (index > 0 && index % geometry_.rowsPerBand() == 0) heads(geometry_.headsTop(index));
+    if (index > 0 && index % geometry_.rowsPerBand() == 0) {
+      SheetPart heads;
+      layout_.heads(heads, geometry_, geometry_.headsTop(index));
+      paint(heads);
+    }
     drawRow(rows_[i], index);
     progress_.look();
   }

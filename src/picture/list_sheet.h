@@ -1,9 +1,10 @@
-// A list's sheet: one row a channel (or, for a change list, one block a radio: see plan_sheet.h),
-// under a page header with the column heads and the bit numbers, above a legend and the page
-// number. As PDF it is printable, on A4 or letter, and streams: each page is drawn and written as
-// soon as its rows have been read, so memory stays the same whatever the list's length. As SVG or
-// PNG it is one image holding every row, which is drawn once the list has been read (its height
-// is known only then): those keep their rows until the end, up to the most an image can hold.
+// A list's sheet, laid out by sheet_layout and painted with cairo: one row a channel (or, for a
+// change list, one block a radio: see plan_sheet.h), under a page header with the column heads and
+// the bit numbers, above a legend and the page number. As PDF it is printable, on A4 or letter, and
+// streams: each page is drawn and written as soon as its rows have been read, so memory stays the
+// same whatever the list's length. As SVG or PNG it is one image holding every row, which is drawn
+// once the list has been read (its height is known only then): those keep their rows until the end,
+// up to the most an image can hold.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "picture/canvas.h"
 #include "picture/cell_marks.h"
 #include "picture/sheet_geometry.h"
+#include "picture/sheet_layout.h"
 #include "picture/text_pen.h"
 #include "text/terminal_charset.h"
 #include "workbench/channel_writer.h"
@@ -22,17 +24,6 @@
 
 namespace dmcal::picture {
 
-// What one row shows, its texts in UTF-8.
-struct SheetRow {
-  std::string label;
-  std::string location;              // a CHIRP file's Location, or empty
-  std::array<std::string, 2> texts;  // RX, TX: the MHz, or a change's "145 → 145.5 MHz"
-  std::array<std::string, 2> notes;  // RX, TX: a change's work, counted
-  std::array<std::array<CellState, 15>, 2> cells{};  // RX, TX; bit 1 first
-  bool warned = false;
-  bool txOff = false;  // no TX cells: the channel does not transmit
-};
-
 class ListSheet : public workbench::ChannelRows {
  public:
   // A PDF's pages are counted on `progress` as they are written.
@@ -40,7 +31,7 @@ class ListSheet : public workbench::ChannelRows {
             workbench::Progress& progress, SheetKind kind = SheetKind::channels);
   ~ListSheet() override;
 
-  void addLocations() override { locations_ = true; }
+  void addLocations() override { layout_.addLocations(); }
   void begin() override;
   void write(const workbench::ChannelInput& channel, std::string_view label) override;
   // A CHIRP row: its name and location in UTF-8, and a channel that does not transmit has no TX
@@ -59,14 +50,10 @@ class ListSheet : public workbench::ChannelRows {
   const std::string& failure() const { return failure_; }
 
  private:
-  SheetRow rowOf(const workbench::ChannelInput& channel, std::string label);
   void startPage();
-  void heads(double top);
   void endPage();
   void drawRow(const SheetRow& row, long index);
-  void drawChannel(const SheetRow& row, double top);
-  void drawRadio(const SheetRow& row, long index);
-  void drawSides(const SheetRow& row, long index);
+  void paint(const SheetPart& part);
   void drawImage();
   void finish();
   void makeStamps();
@@ -78,9 +65,8 @@ class ListSheet : public workbench::ChannelRows {
   workbench::Progress& progress_;
   int dpi_;
   SheetKind kind_;
-  std::string title_;
+  SheetLayout layout_;
   SheetGeometry geometry_;
-  bool locations_ = false;  // a column of the rows' locations
   // Labels are read in the locale's character set (a GB18030 locale's Chinese labels are GB18030
   // bytes); Pango lays out UTF-8, so they are converted.
   workbench::LocaleText labels_;

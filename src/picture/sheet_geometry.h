@@ -6,7 +6,7 @@
 // stand the column heads with the bit numbers, and an image repeats them a page's rows apart.
 #pragma once
 
-#include "picture/cell_marks.h"
+#include "picture/cell_shapes.h"
 #include "workbench/options.h"
 
 namespace dmcal::picture {

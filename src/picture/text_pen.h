@@ -10,21 +10,9 @@
 
 #include <string_view>
 
+#include "picture/drawing.h"
+
 namespace dmcal::picture {
-
-enum class Align : unsigned char { left, centre, right };
-// Where text longer than its width loses what does not fit: its end, or its middle (a path, whose
-// file name is at the end).
-enum class Cut : unsigned char { end, middle };
-
-struct TextStyle {
-  double size = 10;  // points
-  bool bold = false;
-  Align align = Align::left;
-  // The width the text is aligned in; longer text ends in an ellipsis. 0: no limit (left only).
-  double width = 0;
-  Cut cut = Cut::end;
-};
 
 // One layout for a drawing, reused for every text on it.
 class TextPen {

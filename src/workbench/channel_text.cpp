@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/numtext/float_text.h"
 #include "console/numtext/number_text.h"
 
 namespace dmcal::workbench {
@@ -193,7 +194,8 @@ void appendCode(std::string& out, float code) {
   const auto end =
       std::fabs(code) < 0x1p53f
           ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(code)).ptr
-          : std::to_chars(buffer, buffer + sizeof buffer, code, std::chars_format::scientific).ptr;
+          : numtext::floatToChars(buffer, buffer + sizeof buffer, code,
+                                  std::chars_format::scientific);
   out.append(buffer, end);
 }
 

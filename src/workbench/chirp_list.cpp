@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/numtext/float_text.h"
 #include "workbench/channel_text.h"
 #include "workbench/decimal_megahertz.h"
 #include "workbench/locale_text.h"
@@ -354,9 +355,8 @@ void appendMicro(std::string& line, std::int64_t micro) {
 // six decimals at least, as the software writes them.
 void appendSingle(std::string& line, float megahertz) {
   std::array<char, 64> text;
-  const char* end =
-      std::to_chars(text.data(), text.data() + text.size(), megahertz, std::chars_format::fixed)
-          .ptr;
+  const char* end = numtext::floatToChars(text.data(), text.data() + text.size(), megahertz,
+                                          std::chars_format::fixed);
   const std::string_view number(text.data(), static_cast<std::size_t>(end - text.data()));
   line += number;
   const std::size_t point = number.find('.');

@@ -8,8 +8,8 @@
 
 #include "workbench/board_forms.h"
 #include "workbench/channel_writer.h"
+#include "workbench/list_progress.h"
 #include "workbench/options.h"
-#include "workbench/progress.h"
 #include "workbench/streams.h"
 
 namespace dmcal::workbench {
@@ -33,7 +33,7 @@ struct ListOptions {
   Form form = Form::pair;
   ListFormat listFormat = ListFormat::plain;  // a pair list may be a CHIRP file
   bool quiet = false;                         // leave the warnings out (they are still counted)
-  Progress* progress = nullptr;               // told of each line read
+  ListProgress* progress = nullptr;           // told of each line read
 };
 
 // Reports and warnings go to `err` as "dmcal: NAME:LINE: ...". A CHIRP file's rows have

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "workbench/line_controls.h"
+#include "workbench/list_progress.h"
 #include "workbench/streams.h"
 
 namespace dmcal::workbench {
@@ -39,7 +40,7 @@ struct ProgressFigures {
 // The line's text, at most `width` characters.
 std::string progressText(const ProgressFigures& figures, std::size_t width);
 
-class Progress : public OutputGuard {
+class Progress : public OutputGuard, public ListProgress {
  public:
   static constexpr std::int64_t kFirstDrawMs = 1000;
   static constexpr std::int64_t kRedrawMs = 250;
@@ -62,7 +63,7 @@ class Progress : public OutputGuard {
 
   // One line of the input taken; `consumed`: the input's bytes up to its end. The clock is looked
   // at every kRowsPerLook lines, and after every read.
-  void line(std::uint64_t consumed) {
+  void line(std::uint64_t consumed) override {
     ++rows_;
     consumed_ = consumed;
     if (--untilLook_ == 0) look();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/numtext/bit_copy.h"
 #include "console/numtext/fixed_uint.h"
 #include "console/numtext/number_text.h"
 
@@ -138,7 +139,7 @@ Scaled scale(std::uint32_t m, int e, int k) {
 
 // Precondition: `magnitude` is finite and above zero.
 SevenDigits roundToSevenDigits(float magnitude) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(magnitude);
+  const std::uint32_t bits = bitCopy<std::uint32_t>(magnitude);
   assert(bits > 0 && bits < 0x7F800000U);
   const std::uint32_t biased = bits >> 23;
   std::uint32_t m = bits & 0x7FFFFF;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/numtext/bit_copy.h"
 #include "console/numtext/decimal_to_binary.h"
 #include "console/numtext/fixed_uint.h"
 #include "console/numtext/number_text.h"
@@ -82,7 +83,7 @@ struct Scanned {
 
 std::uint64_t bitsOfInteger(std::int64_t value) {
   // Integers below 2^33 in magnitude are exact in binary64 whatever the rounding setting.
-  return std::bit_cast<std::uint64_t>(static_cast<double>(value));
+  return bitCopy<std::uint64_t>(static_cast<double>(value));
 }
 
 // ---- Decimal numbers -------------------------------------------------------------------------
@@ -258,7 +259,7 @@ bool inRange(const Scanned& scanned, double low, double high) {
   if (scanned.zero) return true;
   const auto wide = numtext::decimalToBinary64(scanned.significand, scanned.exponent);
   if (wide.overflow) return false;
-  const double magnitude = std::bit_cast<double>(wide.bits);
+  const double magnitude = bitCopy<double>(wide.bits);
   return scanned.negative ? -magnitude >= low : magnitude <= high;
 }
 
@@ -311,7 +312,7 @@ NumberItem readNumberItem(const std::uint8_t* line, std::size_t& position) {
     item.error = NumberItem::kOverflow;
     return item;
   }
-  item.value = std::bit_cast<float>(single.bits);
+  item.value = bitCopy<float>(single.bits);
 
   in.skipBlanks();
   item.terminator = in.peek();

@@ -1,0 +1,56 @@
+# The portable core (the libraries the browser page is built from) needs nothing of the host:
+# it links only core libraries, and no source of it, nor any project header reached from one,
+# includes a header of the system-call layer (unistd.h, sys/..., termios.h, signals, threads,
+# descriptors, the dynamic loader, getopt) or of the picture program's cairo and Pango.
+# Run as: cmake -DSOURCE_DIR=<src> -DCORE=<portable_core.txt> -P portable_core.cmake
+cmake_minimum_required(VERSION 3.22)
+if(NOT SOURCE_DIR OR NOT CORE)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<src> -DCORE=<file> -P portable_core.cmake")
+endif()
+
+set(core_libraries dmcal_diodes dmcal_numtext dmcal_text dmcal_forms dmcal_board_layout
+                   dmcal_includes dmcal_warnings)
+set(host_header "^(unistd|termios|signal|poll|fcntl|pthread|dlfcn|getopt|spawn|dirent|sched)\\.h$")
+string(APPEND host_header "|^sys/|^(cairo|pango|glib)")
+
+file(STRINGS ${CORE} entries)
+set(bad 0)
+set(pending "")
+foreach(entry IN LISTS entries)
+  if(entry MATCHES "^target (.*)$")
+    if(NOT CMAKE_MATCH_1 IN_LIST core_libraries)
+      message(SEND_ERROR "the portable core links ${CMAKE_MATCH_1}")
+      set(bad 1)
+    endif()
+  elseif(entry MATCHES "^source (.*)$")
+    list(APPEND pending ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+
+# Every file reached through "..." includes, each looked at once.
+set(seen "")
+while(pending)
+  list(POP_FRONT pending file)
+  if(file IN_LIST seen)
+    continue()
+  endif()
+  list(APPEND seen ${file})
+  file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*<([^>]*)>")
+      set(header "${CMAKE_MATCH_1}")
+      if(header MATCHES "${host_header}")
+        message(SEND_ERROR "${shown}: includes <${header}>, a host header in the portable core")
+        set(bad 1)
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*\"([^\"]*)\"")
+      list(APPEND pending ${SOURCE_DIR}/${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endwhile()
+if(bad)
+  message(FATAL_ERROR "portable core: it needs the host")
+endif()
+list(LENGTH seen count)
+message(STATUS "portable core: ${count} files, no host header, only core libraries linked")
