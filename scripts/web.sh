@@ -5,8 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten nodejs cmake ninja-build)
+packages=(emscripten cmake ninja-build)
 missing=()
+# A machine's own Node.js (outside Debian's packages) serves as well.
+command -v node >/dev/null || missing+=(nodejs)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
