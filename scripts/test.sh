@@ -20,10 +20,15 @@ install_missing() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
+# A machine may carry its own Node.js with npm inside it, which Debian's npm conflicts with:
+# Debian's are installed only where the commands are missing.
+node_packages=()
+command -v node >/dev/null || node_packages+=(nodejs)
+command -v npm >/dev/null || node_packages+=(npm)
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
   libvterm-dev clang locales valgrind libncurses-dev lintian mandoc \
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \
-  libxml2-utils xterm xvfb python3 libpng-dev emscripten nodejs npm chromium
+  libxml2-utils xterm xvfb python3 libpng-dev emscripten chromium "${node_packages[@]}"
 # The browser page's tests drive Debian's chromium with playwright-core, pinned by web/'s lock
 # file; no browser is downloaded.
 (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)

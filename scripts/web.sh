@@ -6,10 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten nodejs cmake ninja-build)
-# A Node.js from elsewhere brings its own npm, which Debian's npm package would conflict with.
-command -v npm >/dev/null || packages+=(npm)
+packages=(emscripten cmake ninja-build)
 missing=()
+# A machine's own Node.js (outside Debian's packages) serves as well, with the npm it carries
+# (which Debian's npm package would conflict with).
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

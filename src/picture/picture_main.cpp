@@ -13,8 +13,11 @@ extern "C" const char* __lsan_default_options() {
 }
 
 // The forms set the signal dispositions themselves (a file-size limit is a failed write, reported,
-// and the -o file left as it was).
+// and the -o file left as it was). A failure no form handles (no memory) is one line and its
+// status, with the -o file left as it was by the objects that unwind.
 int main(int argc, char** argv) {
-  dmcal::picture::Pictures pictures;
-  return dmcal::runWorkbench(argc, argv, pictures);
+  return dmcal::withFailuresReported([&] {
+    dmcal::picture::Pictures pictures;
+    return dmcal::runWorkbench(argc, argv, pictures);
+  });
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+#include "posix/wake_pipe.h"
+
 namespace dmcal::posix {
 
 namespace detail {
@@ -16,8 +18,7 @@ namespace detail {
 // wait that needs it: a run whose descriptors never block never makes one.
 struct Latch {
   std::atomic<bool> raised{false};
-  std::atomic<int> writeEnd{-1};
-  int readEnd = -1;
+  WakePipe pipe;
   bool pipeTried = false;
   pthread_t programThread{};
   std::atomic<bool> kickable{false};  // programThread is set: the latch is open
@@ -51,7 +52,7 @@ void kickProgramThread();
 
 // The pipe's read end, readable once the latch is raised; -1 while there is no pipe.
 inline int breakWakeFd() {
-  return detail::latch.readEnd;
+  return detail::latch.pipe.readEnd();
 }
 
 }  // namespace dmcal::posix

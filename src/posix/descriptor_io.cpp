@@ -18,9 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Without the latch's pipe a wait cannot be woken by a break; it looks at the latch this often.
-constexpr int kLatchLook = 50;
-
 bool tryAgain(int error) {
   return error == EAGAIN || error == EWOULDBLOCK;
 }
@@ -33,10 +30,10 @@ int millisecondsLeft(Clock::time_point deadline) {
 // One poll of `fd` and, while a break could still come, of the latch's pipe (`wakeFd`).
 int pollOnce(int fd, short events, int wakeFd, bool watchBreak, int timeoutMs, bool& ready) {
   pollfd fds[2] = {{fd, events, 0}, {watchBreak ? wakeFd : -1, POLLIN, 0}};
-  if (watchBreak && wakeFd < 0 && (timeoutMs < 0 || timeoutMs > kLatchLook)) {
-    timeoutMs = kLatchLook;
+  if (watchBreak && wakeFd < 0 && (timeoutMs < 0 || timeoutMs > kLookWithoutWakePipe)) {
+    timeoutMs = kLookWithoutWakePipe;
   }
-  const int n = systemCalls().poll(fds, 2, timeoutMs);
+  const int n = sys::poll(fds, 2, timeoutMs);
   ready = n > 0 && fds[0].revents != 0;
   return n;
 }
@@ -50,7 +47,7 @@ Wait waitFor(int fd, short events, WaitPolicy policy) {
   // Most waits find the descriptor ready: one poll, of it and the latch's pipe.
   if (policy.limitMs < 0 && policy.breakable && !detail::latch.raised.load() && wakeFd >= 0) {
     pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-    if (systemCalls().poll(fds, 2, -1) > 0 && fds[0].revents != 0) return Wait::ready;
+    if (sys::poll(fds, 2, -1) > 0 && fds[0].revents != 0) return Wait::ready;
   }
   const bool afterBreak = policy.breakable && detail::latch.raised.load();
   int limit = policy.limitMs;
@@ -72,11 +69,12 @@ Wait waitFor(int fd, short events, WaitPolicy policy) {
 
 bool readyNow(int fd, short events) {
   pollfd p{fd, events, 0};
-  for (;;) {
-    const int n = systemCalls().poll(&p, 1, 0);
-    if (n >= 0) return n == 1;
-    if (errno != EINTR) return true;
-  }
+  // A failed look (after a break, an interruption) lets the call itself tell.
+  return sys::poll(&p, 1, 0) != 0;
+}
+
+int waitAny(pollfd* fds, nfds_t count, int timeoutMs) {
+  return sys::poll(fds, count, timeoutMs);
 }
 
 namespace {
@@ -99,7 +97,7 @@ IoResult readSome(int fd, void* into, std::size_t size, WaitPolicy policy) {
       const Wait waited = waitFor(fd, POLLIN, policy);
       if (waited != Wait::ready) return afterWait(waited, 0);
     }
-    const ssize_t n = systemCalls().read(fd, into, size);
+    const ssize_t n = sys::read(fd, into, size);
     if (n > 0) return {Outcome::done, static_cast<std::size_t>(n)};
     if (n == 0) return {Outcome::end};
     const int error = errno;
@@ -115,7 +113,7 @@ IoResult writeAll(int fd, const void* bytes, std::size_t size, WaitPolicy policy
       const Wait waited = waitFor(fd, POLLOUT, policy);
       if (waited != Wait::ready) return afterWait(waited, written);
     }
-    const ssize_t n = systemCalls().write(fd, next + written, size - written);
+    const ssize_t n = sys::write(fd, next + written, size - written);
     if (n > 0) {
       written += static_cast<std::size_t>(n);
       wait = policy.waitFirst;
@@ -131,7 +129,7 @@ IoResult writeAll(int fd, const void* bytes, std::size_t size, WaitPolicy policy
 
 bool neverBlocks(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
+  if (sys::fstat(fd, &info) != 0) return false;
   if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return true;
 #ifdef __linux__
   constexpr unsigned kMemoryDevices = 1;  // null, zero, full, random, urandom, ...
@@ -143,8 +141,8 @@ bool neverBlocks(int fd) {
 
 bool writeIfReady(int fd, const void* bytes, std::size_t size) {
   pollfd p{fd, POLLOUT, 0};
-  if (systemCalls().poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0) return false;
-  return systemCalls().write(fd, bytes, size) == static_cast<ssize_t>(size);
+  if (sys::poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0) return false;
+  return sys::write(fd, bytes, size) == static_cast<ssize_t>(size);
 }
 
 }  // namespace dmcal::posix

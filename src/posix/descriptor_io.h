@@ -8,6 +8,8 @@
 // run writes on its way out reaches a device that takes it and never hangs on one that does not.
 #pragma once
 
+#include <poll.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -56,5 +58,8 @@ enum class Wait : std::uint8_t { ready, broken, timedOut };
 Wait waitFor(int fd, short events, WaitPolicy policy = {});
 // True when `events` can be done on `fd` now.
 bool readyNow(int fd, short events);
+// A wait on several descriptors at once (poll(2)), for a thread that serves them all; an
+// interruption is retried by the table's rule, for the time left.
+int waitAny(pollfd* fds, nfds_t count, int timeoutMs);
 
 }  // namespace dmcal::posix

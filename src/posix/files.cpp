@@ -28,44 +28,44 @@ int zeroOrError(int answer) {
 // ---- Opening and closing --------------------------------------------------------------------
 
 Opened openToRead(const std::string& path) {
-  return openedOrError(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  return openedOrError(sys::open(path.c_str(), O_RDONLY | O_CLOEXEC, 0));
 }
 
 Opened openToAppend(const char* path, bool nonBlocking) {
   const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY;
-  return openedOrError(::open(path, nonBlocking ? flags | O_NONBLOCK : flags, 0644));
+  return openedOrError(sys::open(path, nonBlocking ? flags | O_NONBLOCK : flags, 0644));
 }
 
 void fillClosedStandardHandles() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (sys::fcntl(fd, F_GETFD, 0) != -1 || errno != EBADF) continue;
     // open() takes the lowest free number, which is this one: every lower one is open.
-    const int opened = ::open("/dev/null", O_RDONLY | O_NOCTTY);
-    if (opened >= 0 && opened != fd) ::close(opened);
+    const int opened = sys::open("/dev/null", O_RDONLY | O_NOCTTY, 0);
+    if (opened >= 0 && opened != fd) sys::close(opened);
   }
 }
 
 void closeDescriptor(int fd) {
-  ::close(fd);
+  sys::close(fd);
 }
 
 // ---- What a descriptor or a name is ---------------------------------------------------------
 
 bool isTerminal(int fd) {
-  return ::isatty(fd) == 1;
+  return sys::isatty(fd) == 1;
 }
 
 bool sameFile(int fd, int other) {
   struct stat mine {
   }, theirs{};
-  if (::fstat(fd, &mine) != 0 || ::fstat(other, &theirs) != 0) return false;
+  if (sys::fstat(fd, &mine) != 0 || sys::fstat(other, &theirs) != 0) return false;
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
 bool regularFileSpan(int fd, FileSpan& span) {
   struct stat status {};
-  if (systemCalls().fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  const off_t offset = systemCalls().lseek(fd, 0, SEEK_CUR);
+  if (sys::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const off_t offset = sys::lseek(fd, 0, SEEK_CUR);
   if (offset < 0) return false;
   span = {static_cast<long long>(offset), static_cast<long long>(status.st_size)};
   return true;
@@ -92,8 +92,8 @@ FileStatus statusFrom(int answer, const struct stat& status) {
 
 // The umask, read while the process has one thread: before main.
 const mode_t kCreationMask = [] {
-  const mode_t mask = systemCalls().umask(022);
-  systemCalls().umask(mask);
+  const mode_t mask = sys::umask(022);
+  sys::umask(mask);
   return mask;
 }();
 
@@ -114,7 +114,7 @@ constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void removeScratchAndEnd(int sig) {
   if (pendingScratch.armed.load(std::memory_order_acquire)) {
-    systemCalls().unlink(pendingScratch.path);
+    sys::unlink(pendingScratch.path);
   }
   resetToDefault(sig);
   raiseSignal(sig);  // delivered, by its default action, as the handler returns
@@ -145,22 +145,22 @@ std::string folderOf(const std::string& path) {
 
 FileStatus statusOf(const std::string& path) {
   struct stat status {};
-  return statusFrom(systemCalls().stat(path.c_str(), &status), status);
+  return statusFrom(sys::stat(path.c_str(), &status), status);
 }
 
 FileStatus statusOf(int fd) {
   struct stat status {};
-  return statusFrom(systemCalls().fstat(fd, &status), status);
+  return statusFrom(sys::fstat(fd, &status), status);
 }
 
 FileStatus followLinks(const std::string& path, std::string& name) {
   name = path;
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
     struct stat status {};
-    const FileStatus found = statusFrom(systemCalls().lstat(name.c_str(), &status), status);
+    const FileStatus found = statusFrom(sys::lstat(name.c_str(), &status), status);
     if (found.error != 0 || !found.link) return found;
     char target[4096];
-    const ssize_t length = systemCalls().readlink(name.c_str(), target, sizeof target);
+    const ssize_t length = sys::readlink(name.c_str(), target, sizeof target);
     if (length < 0) return FileStatus{errno};
     if (static_cast<std::size_t>(length) == sizeof target) return FileStatus{ENAMETOOLONG};
     const std::string to(target, static_cast<std::size_t>(length));
@@ -170,7 +170,7 @@ FileStatus followLinks(const std::string& path, std::string& name) {
 }
 
 Opened openInPlace(const std::string& path) {
-  return openedOrError(systemCalls().open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0));
+  return openedOrError(sys::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC, 0));
 }
 
 unsigned newFileMode() {
@@ -179,40 +179,40 @@ unsigned newFileMode() {
 
 Opened createScratch(const std::string& folder, unsigned mode, std::string& made) {
   made = folder + "/.dmcal-XXXXXX";
-  const Opened opened = openedOrError(systemCalls().mkostemp(made.data(), O_CLOEXEC));
+  const Opened opened = openedOrError(sys::mkostemp(made.data(), O_CLOEXEC));
   if (opened.fd < 0) return opened;
-  if (systemCalls().fchmod(opened.fd, mode) == 0) {
+  if (sys::fchmod(opened.fd, mode) == 0) {
     armRemoval(made);
     return opened;
   }
   const int error = errno;
-  systemCalls().unlink(made.c_str());
-  systemCalls().close(opened.fd);
+  sys::unlink(made.c_str());
+  sys::close(opened.fd);
   return {-1, error};
 }
 
 void takeOwners(int fd, unsigned owner, unsigned group) {
-  if (systemCalls().fchown(fd, owner, group) == 0) return;
-  systemCalls().fchown(fd, static_cast<uid_t>(-1), group);
+  if (sys::fchown(fd, owner, group) == 0) return;
+  sys::fchown(fd, static_cast<uid_t>(-1), group);
 }
 
 int truncateHere(int fd) {
-  const off_t end = systemCalls().lseek(fd, 0, SEEK_CUR);
+  const off_t end = sys::lseek(fd, 0, SEEK_CUR);
   if (end < 0) return errno;
-  return zeroOrError(systemCalls().ftruncate(fd, end));
+  return zeroOrError(sys::ftruncate(fd, end));
 }
 
 int syncFile(int fd) {
-  return zeroOrError(systemCalls().fsync(fd));
+  return zeroOrError(sys::fsync(fd));
 }
 
 int syncFolder(const std::string& folder) {
-  const int fd = systemCalls().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  const int fd = sys::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   // A folder the run may write in but not read (mode -wx) cannot be opened to be synced.
   if (fd < 0) return errno == EACCES ? 0 : errno;
-  int error = zeroOrError(systemCalls().fsync(fd));
+  int error = zeroOrError(sys::fsync(fd));
   if (error == EINVAL) error = 0;  // a file system that syncs no folders
-  systemCalls().close(fd);
+  sys::close(fd);
   return error;
 }
 
@@ -220,25 +220,25 @@ int syncFolder(const std::string& folder) {
 // by then be another's.
 int publishScratch(const std::string& scratch, const std::string& target) {
   disarmRemoval();
-  return zeroOrError(systemCalls().rename(scratch.c_str(), target.c_str()));
+  return zeroOrError(sys::rename(scratch.c_str(), target.c_str()));
 }
 
 void removeScratch(const std::string& scratch) {
   disarmRemoval();
-  systemCalls().unlink(scratch.c_str());
+  sys::unlink(scratch.c_str());
 }
 
 // ---- Running another program ----------------------------------------------------------------
 
 std::string runningProgram() {
   char path[4096];
-  const ssize_t length = systemCalls().readlink("/proc/self/exe", path, sizeof path - 1);
+  const ssize_t length = sys::readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return {};
   return std::string(path, static_cast<std::size_t>(length));
 }
 
 int execute(const std::string& path, char** argv) {
-  systemCalls().execv(path.c_str(), argv);
+  sys::execv(path.c_str(), argv);
   return errno;
 }
 

@@ -26,7 +26,7 @@ bool setDisposition(int sig, SignalHandler handler, int flags, int alsoHeld) {
   sigemptyset(&action.sa_mask);
   if (alsoHeld != 0) sigaddset(&action.sa_mask, alsoHeld);
   const bool first = !found.taken[sig];
-  if (systemCalls().sigaction(sig, &action, first ? &found.previous[sig] : nullptr) != 0) {
+  if (sys::sigaction(sig, &action, first ? &found.previous[sig] : nullptr) != 0) {
     return false;
   }
   found.taken[sig] = true;
@@ -36,7 +36,7 @@ bool setDisposition(int sig, SignalHandler handler, int flags, int alsoHeld) {
 bool ignoredAtStart(int sig) {
   if (sig <= 0 || sig >= NSIG) return false;
   if (!found.taken[sig]) {
-    if (systemCalls().sigaction(sig, nullptr, &found.previous[sig]) != 0) return false;
+    if (sys::sigaction(sig, nullptr, &found.previous[sig]) != 0) return false;
     found.taken[sig] = true;
   }
   return found.previous[sig].sa_handler == SIG_IGN;
@@ -44,7 +44,7 @@ bool ignoredAtStart(int sig) {
 
 SignalHandler currentHandler(int sig) {
   struct sigaction now {};
-  if (systemCalls().sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0) {
+  if (sys::sigaction(sig, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0) {
     return SIG_DFL;
   }
   return now.sa_handler;
@@ -54,12 +54,12 @@ void resetToDefault(int sig) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  systemCalls().sigaction(sig, &action, nullptr);
+  sys::sigaction(sig, &action, nullptr);
 }
 
 void restoreDispositions() {
   for (int sig = 1; sig < NSIG; ++sig) {
-    if (found.taken[sig]) systemCalls().sigaction(sig, &found.previous[sig], nullptr);
+    if (found.taken[sig]) sys::sigaction(sig, &found.previous[sig], nullptr);
     found.taken[sig] = false;
   }
 }

@@ -7,34 +7,32 @@
 #include <cerrno>
 
 #include "posix/break_latch.h"
+#include "posix/system_calls.h"
 
 namespace dmcal::posix {
 
 Opened openControllingTerminal() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const int fd = sys::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
   return fd >= 0 ? Opened{fd, 0} : Opened{-1, errno};
 }
 
 int getSettings(int fd, termios& settings) {
-  return ::tcgetattr(fd, &settings) == 0 ? 0 : errno;
+  return sys::tcgetattr(fd, &settings) == 0 ? 0 : errno;
 }
 
 int setSettings(int fd, int when, const termios& settings) {
-  for (;;) {
-    if (::tcsetattr(fd, when, &settings) == 0) return 0;
-    if (errno != EINTR || breakRaised()) return errno;
-  }
+  return sys::tcsetattr(fd, when, &settings) == 0 ? 0 : errno;
 }
 
 void setSettingsFromSignal(int fd, const termios& settings) {
   const int saved = errno;
-  ::tcsetattr(fd, TCSANOW, &settings);
+  sys::tcsetattr(fd, TCSANOW, &settings);
   errno = saved;
 }
 
 bool windowSize(int fd, int& rows, int& columns) {
   winsize ws{};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
+  if (sys::ioctl(fd, TIOCGWINSZ, &ws) != 0) return false;
   rows = ws.ws_row;
   columns = ws.ws_col;
   return true;
@@ -42,17 +40,17 @@ bool windowSize(int fd, int& rows, int& columns) {
 
 int bytesWaiting(int fd) {
   int waiting = 0;
-  return ::ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : 0;
+  return sys::ioctl(fd, FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
 bool controlsThisSession(int fd) {
   // tcgetpgrp fails (ENOTTY) on any terminal but the caller's controlling one.
-  return ::tcgetpgrp(fd) >= 0;
+  return sys::tcgetpgrp(fd) >= 0;
 }
 
 bool inForeground(int fd) {
-  const pid_t foreground = ::tcgetpgrp(fd);
-  return foreground <= 0 || foreground == ::getpgrp();
+  const pid_t foreground = sys::tcgetpgrp(fd);
+  return foreground <= 0 || foreground == sys::getpgrp();
 }
 
 }  // namespace dmcal::posix

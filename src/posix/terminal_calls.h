@@ -15,8 +15,8 @@ Opened openControllingTerminal();
 // 0, or errno.
 int getSettings(int fd, termios& settings);
 // `when` is TCSANOW or TCSADRAIN. TCSADRAIN waits for the output to drain, and a signal may end
-// that wait early: the settings are then not changed yet, so the call is made again, unless a
-// break has been raised. 0, or errno.
+// that wait early: the settings are then not changed yet, so the call is made again (the table's
+// rule), unless a break has been raised. 0, or errno.
 int setSettings(int fd, int when, const termios& settings);
 // Async-signal-safe: the settings at once (TCSANOW, which never waits for output), one call, for a
 // handler that puts the terminal back. errno is kept.

@@ -19,6 +19,7 @@
 #include "workbench/options.h"
 #include "workbench/picture_forms.h"
 #include "workbench/progress.h"
+#include "workbench/streams.h"
 
 namespace dmcal {
 
@@ -331,6 +332,18 @@ int runWorkbench(int argc, char** argv, workbench::PictureForms& pictures) {
                                                : run.finish(run.usage({parsed.usageError}));
   posix::restoreDispositions();
   return status;
+}
+
+}  // namespace dmcal
+
+namespace dmcal {
+
+int endOnFailure(const char* what) {
+  workbench::FdSink err(STDERR_FILENO, workbench::FdSink::Buffering::none);
+  err.write("dmcal: ");
+  err.write(what);
+  err.write("\n");
+  return kSystemFailureStatus;
 }
 
 }  // namespace dmcal

@@ -155,6 +155,33 @@ TEST(StandardOutput, ClosedHandleInATerminal) {
   EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
 }
 
+// A process limit (ulimit -u 1, or a full pids cgroup) leaves no thread for the keyboard: the run
+// says so in one line, with its status, and the terminal as it was; never an abort. The limit
+// counts the processes of a user, so the run is made by one that has none: root only.
+TEST(ProcessLimit, NoThreadForTheKeyboardIsAReport) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run as a user without processes";
+  PtyOptions options;
+  options.path = "/usr/bin/setpriv";
+  options.args = {"--reuid=54321",
+                  "--regid=54321",
+                  "--clear-groups",
+                  "/bin/bash",
+                  "-c",
+                  "ulimit -u 1 && exec \"$0\"",
+                  DMCAL_BINARY};
+  // A sanitizer build's leak check runs in a thread of its own at exit, which the limit refuses.
+  options.env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+  PtySession run(options);
+  const auto status = run.waitExit();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, ExitStatus::withCode(71));
+  EXPECT_NE(run.screenText().find("dmcal: cannot start the keyboard's thread: Resource "
+                                  "temporarily unavailable"),
+            std::string::npos)
+      << run.screenText();
+  EXPECT_TRUE(sameTermios(run.termiosBefore(), *run.termiosAfter()));
+}
+
 // Printer echo on from the RX prompt: Ctrl+P while the editor waits, then both frequencies.
 struct EchoRun {
   std::optional<ExitStatus> status;

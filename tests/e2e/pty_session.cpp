@@ -117,6 +117,9 @@ void continueInBackground(int) {
   const pid_t program = fork();
   if (program < 0) _exit(126);
   if (program == 0) execProgram(l);
+  // A closed terminal (hangUp) signals the session's leader too: the shell stays to report how
+  // the program ended, as a real one stays to pass the hang-up on to its jobs.
+  std::signal(SIGHUP, SIG_IGN);
   if (l.job != Job::noJobControl) setpgid(program, program);
   if (l.job != Job::noJobControl) {
     job = program;
@@ -248,6 +251,12 @@ PtySession::~PtySession() {
   if (shellPid_ > 0) waitpid(shellPid_, nullptr, 0);
   if (master_ >= 0) close(master_);
   if (reports_ >= 0) close(reports_);
+}
+
+void PtySession::hangUp() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+  closed_ = true;
 }
 
 void PtySession::send(std::string_view bytes) {

@@ -88,6 +88,8 @@ class PtySession {
   // the foreground kept by the shell, as `bg` does (after a stop).
   void foreground();
   void background();
+  // Closes the terminal, as a closed terminal window does: the program's side is hung up.
+  void hangUp();
   // Resizes the terminal (the kernel sends SIGWINCH to the program) and the emulated screen.
   void resize(int rows, int columns);
 

@@ -1,5 +1,6 @@
 // Keys reach the line editor in the order they were typed: Ctrl+C among the keys of one terminal
-// read, and keys typed before the program took the terminal.
+// read, a key that resumes the pause typed just after Ctrl+S, and keys typed before the program
+// took the terminal.
 #include <gtest/gtest.h>
 
 #include "pty_session.h"
@@ -20,6 +21,23 @@ TEST(TypingOrder, CtrlCInTheSameReadAsTheKeysBeforeIt) {
     run.send("145\x03");
     ASSERT_TRUE(run.waitForText(kHitAnyKey));
     ASSERT_EQ(run.rowText(12), "? 145*Break*");
+  }
+}
+
+// Ctrl+S and a key in one read: the key resumes the pause whether or not the program has taken
+// the pause yet, and is discarded; the run goes on, not paused, and the key never reaches the
+// line.
+TEST(TypingOrder, AKeyRightAfterCtrlSResumes) {
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    PtySession run(utf8Terminal());
+    ASSERT_TRUE(atRxPrompt(run));
+    run.send("\x13x");
+    run.send("145\r");
+    ASSERT_TRUE(run.waitFor([](const PtySession& s) {
+      return s.rowText(14) == "?" || s.screenText().find("Redo") != std::string::npos;
+    })) << run.screenText();
+    ASSERT_EQ(run.rowText(12), "? 145");
   }
 }
 

@@ -37,6 +37,7 @@ set(allowed
   "console/platform/browser console/platform/screen"
   "console/platform console/platform/keyboard"  "console/platform console/platform/screen"
   "console/platform/keyboard text"  "console/platform/screen text"
+  "console/platform/screen posix"
 )
 
 cmake_minimum_required(VERSION 3.22)

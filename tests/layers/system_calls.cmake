@@ -1,7 +1,9 @@
 # Fails on a system call made outside src/posix: every other folder goes through that layer, so
 # that its policy (interruptions, "try again", breaks, errno) is written once and its table of
-# calls can put faults in. Names that are also this program's method names (open, close, read,
-# write) count only when called as ::name. Comments are not looked at.
+# calls can put faults in. Inside it, every call goes through the table (sys::NAME): only the
+# table itself (system_calls.h) and the test builds' fault injector name the system's own. Names
+# that are also this program's method names (open, close, read, write, stat) count only when
+# called as ::name. Comments are not looked at.
 # Run as: cmake -DSOURCE_DIR=<src> -P system_calls.cmake
 cmake_minimum_required(VERSION 3.22)
 if(NOT SOURCE_DIR)
@@ -12,13 +14,17 @@ set(unique "isatty|tcgetattr|tcsetattr|tcflow|tcdrain|tcflush|tcgetpgrp|tcsetpgr
 string(APPEND unique "|kill|raise|fcntl|sigaction|sigprocmask|pthread_sigmask|sigpending")
 string(APPEND unique "|sigsuspend|nanosleep|usleep|poll|ppoll|select|pipe|pipe2|dup|dup2|fstat")
 string(APPEND unique "|lstat|unlink|rename|linkat|fsync|execv|execve|umask|readlink|mkstemp")
+string(APPEND unique "|mkostemp|fchmod|fchown|lseek|ftruncate|access|clock_gettime|getpid")
+string(APPEND unique "|pthread_create|pthread_join|pthread_kill|dlopen|dlsym|openat|fork")
 # Each line is looked at with a space before it, so that a call at its start is preceded too.
-set(called "[^A-Za-z0-9_.>:](${unique})[ \t]*\\(|[^A-Za-z0-9_]::(${unique}|open|close|read|write)[ \t]*\\(")
+set(called "[^A-Za-z0-9_.>:](${unique})[ \t]*\\(|[^A-Za-z0-9_]::(${unique}|open|close|read|write|stat)[ \t]*\\(")
+# Threads and sleeps of the standard library make the calls behind the table's back.
+string(APPEND called "|std::(thread|jthread|async|this_thread::sleep_[a-z]+)[^A-Za-z0-9_]")
 
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(bad 0)
 foreach(file IN LISTS files)
-  if(file MATCHES "^posix/")
+  if(file MATCHES "^posix/(system_calls\\.h|fault_injection\\.cpp)$")
     continue()
   endif()
   # One list element a line: the characters that CMake's lists treat specially are replaced first.
@@ -33,11 +39,11 @@ foreach(file IN LISTS files)
     math(EXPR number "${number} + 1")
     string(REGEX REPLACE "//.*" "" code "${line}")
     if(" ${code}" MATCHES "${called}")
-      message(SEND_ERROR "${file}:${number}: a system call outside src/posix: ${line}")
+      message(SEND_ERROR "${file}:${number}: a system call not made through the table of src/posix: ${line}")
       set(bad 1)
     endif()
   endforeach()
 endforeach()
 if(bad)
-  message(FATAL_ERROR "system calls: make them through src/posix")
+  message(FATAL_ERROR "system calls: make them through the table of src/posix (sys::NAME)")
 endif()

@@ -252,6 +252,12 @@ TEST(OutputFile, AStoppedRunLeavesNothingBehind) {
 // With standard error closed the warning of 145.601 goes nowhere: not into the picture, which
 // would otherwise have taken descriptor 2.
 TEST(OutputFile, AClosedStandardErrorKeepsThePictureClean) {
+  // A PDF names the second it was made in, which the two runs need not share.
+  const auto undated = [](std::string picture) {
+    const std::size_t date = picture.find("/CreationDate (");
+    if (date != std::string::npos) picture.erase(date, picture.find(')', date) - date);
+    return picture;
+  };
   Folder folder;
   for (const char* format : {"svg", "pdf", "png"}) {
     SCOPED_TRACE(format);
@@ -259,7 +265,7 @@ TEST(OutputFile, AClosedStandardErrorKeepsThePictureClean) {
     const ProcessResult result = run({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&-", DMCAL_BINARY,
                                       "145.601", "145.6", "-f", format, "-o", file});
     EXPECT_EQ(statusOf(result), 0);
-    EXPECT_EQ(readFile(file), dmcal({"145.601", "145.6", "-f", format}).out);
+    EXPECT_EQ(undated(readFile(file)), undated(dmcal({"145.601", "145.6", "-f", format}).out));
   }
 }
 

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <deque>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/platform/host/keyboard_thread.h"
 #include "console/platform/host/output_stream.h"
@@ -20,6 +22,8 @@
 #include "posix/break_latch.h"
 #include "posix/descriptor_io.h"
 #include "posix/error_mapping.h"
+#include "posix/files.h"
+#include "posix/process_calls.h"
 #include "posix/signal_dispositions.h"
 #include "posix/system_calls.h"
 #include "support/test_pipe.h"
@@ -50,6 +54,7 @@ class FaultyCalls {
     calls.read = &read;
     calls.write = &write;
     calls.pipe2 = &pipe2;
+    calls.poll = &poll;
   }
   ~FaultyCalls() {
     posix::systemCalls() = posix::realSystemCalls();
@@ -59,7 +64,7 @@ class FaultyCalls {
   FaultyCalls(const FaultyCalls&) = delete;
   FaultyCalls& operator=(const FaultyCalls&) = delete;
 
-  std::deque<Step> reads, writes, pipes;
+  std::deque<Step> reads, writes, pipes, polls;
 
  private:
   static inline FaultyCalls* current = nullptr;
@@ -86,6 +91,11 @@ class FaultyCalls {
     if (step && step->error != 0) return -1;
     if (step && step->count == 0) return 0;
     return ::write(fd, bytes, limited(size, step));
+  }
+  static int poll(pollfd* fds, nfds_t count, int timeoutMs) {
+    const std::optional<Step> step = next(current->polls);
+    if (step && step->error != 0) return -1;
+    return ::poll(fds, count, timeoutMs);
   }
   static int pipe2(int fds[2], int flags) {
     const std::optional<Step> step = next(current->pipes);
@@ -260,6 +270,97 @@ TEST(HostIo, KeyboardWithoutItsWakeUpPipe) {
     while (events.breakRequest.load() == 0) std::this_thread::yield();
   }  // returns: the thread looked at its notes and saw quit
   EXPECT_TRUE(posix::breakRaised());
+}
+
+// The note that stops the keyboard at the end of the run is not lost to an interruption, even
+// after a break (when the program's thread is kicked): the run ends.
+TEST(HostIo, KeyboardStopsWhateverInterruptsItsStopNote) {
+  FaultyCalls calls;
+  TestPipe terminal;
+  KeyboardEvents events;
+  {
+    KeyboardThread keyboard({terminal.ends[0], false}, KeyDecoder(CharsetFamily::utf8), events);
+    keyboard.start();
+    posix::raiseBreak();
+    calls.writes = {fails(EINTR), fails(EINTR)};
+  }  // returns: the note got through
+  EXPECT_TRUE(calls.writes.empty());
+}
+
+// A wait the keyboard cannot make (no memory for poll) is a hang-up of the keyboard, which the
+// program's thread sees at its next wait for a key, not a thread that ends without a word.
+TEST(HostIo, KeyboardThatCannotWaitHangsUp) {
+  for (int error : {ENOMEM, EINVAL}) {
+    SCOPED_TRACE(error);
+    FaultyCalls calls;
+    calls.polls = {fails(EINTR), fails(error)};
+    TestPipe terminal;
+    KeyboardEvents events;
+    KeyboardThread keyboard({terminal.ends[0], false}, KeyDecoder(CharsetFamily::utf8), events);
+    keyboard.start();
+    EXPECT_EQ(keyboard.typeAhead().wait(true), Wake::hangUp);
+  }
+}
+
+// The pause before "Hit any key" lasts its whole time: an interruption (the keyboard's kicks after
+// a break) sleeps what it left. The entry is replaced by its name.
+TEST(HostIo, APauseLastsItsTimeAcrossInterruptions) {
+  static std::vector<long> asked;
+  asked.clear();
+  const auto sleep = [](const timespec* request, timespec* left) -> int {
+    const long ms = request->tv_sec * 1000 + request->tv_nsec / 1'000'000;
+    asked.push_back(ms);
+    if (asked.size() == 3) return 0;
+    *left = {(ms - 50) / 1000, (ms - 50) % 1000 * 1'000'000L};
+    errno = EINTR;
+    return -1;
+  };
+  ASSERT_TRUE(posix::setSystemCall("nanosleep", reinterpret_cast<posix::SystemCall>(+sleep)));
+  posix::raiseBreak();
+  posix::pauseFor(200);
+  EXPECT_TRUE(posix::setSystemCall("nanosleep", nullptr));
+  posix::closeBreakLatch();
+  EXPECT_EQ(asked, (std::vector<long>{200, 150, 100}));
+  EXPECT_EQ(posix::getSystemCall("nanosleep"),
+            reinterpret_cast<posix::SystemCall>(posix::realSystemCalls().nanosleep));
+}
+
+// The mode a new file gets is learnt from the umask once, before main: the umask can only be read
+// by setting it, which would change it for a moment under the other threads' feet.
+TEST(HostIo, TheModeOfANewFileSetsNoUmask) {
+  static int set = 0;
+  const auto counting = [](mode_t mask) -> mode_t {
+    ++set;
+    return ::umask(mask);
+  };
+  ASSERT_TRUE(posix::setSystemCall("umask", reinterpret_cast<posix::SystemCall>(+counting)));
+  const unsigned mode = posix::newFileMode();
+  const unsigned again = posix::newFileMode();
+  EXPECT_TRUE(posix::setSystemCall("umask", nullptr));
+  EXPECT_EQ(set, 0);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(mode, 0666u & ~mask);
+  EXPECT_EQ(again, mode);
+}
+
+// Every entry of the table can be walked, replaced and put back by its name.
+TEST(HostIo, EveryEntryByItsName) {
+  int count = 0;
+  for (const char* name = posix::nextSystemCall(nullptr); name != nullptr;
+       name = posix::nextSystemCall(name), ++count) {
+    SCOPED_TRACE(name);
+    const posix::SystemCall real = posix::getSystemCall(name);
+    ASSERT_NE(real, nullptr);
+    const auto other = reinterpret_cast<posix::SystemCall>(+[] {});
+    EXPECT_TRUE(posix::setSystemCall(name, other));
+    EXPECT_EQ(posix::getSystemCall(name), other);
+    EXPECT_TRUE(posix::setSystemCall(name, nullptr));
+    EXPECT_EQ(posix::getSystemCall(name), real);
+  }
+  EXPECT_GE(count, 30);
+  EXPECT_FALSE(posix::setSystemCall("no such call", nullptr));
+  EXPECT_EQ(posix::getSystemCall("no such call"), nullptr);
 }
 
 // In raw mode a read of 0 bytes with no hang-up (the input queue flushed under the reader) is no

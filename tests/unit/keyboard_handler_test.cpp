@@ -64,6 +64,8 @@ TEST(KeyboardHandler, EachRowRequestsPassesOrDiscards) {
     }
     EXPECT_EQ(events.echoRequest != 0, c.echo);
     EXPECT_EQ(events.pauseRequest != 0, c.pause);
+    // The pause changes with the key itself, not when the program's thread takes the request.
+    EXPECT_EQ(events.paused.load(), c.pause != c.paused);
     EXPECT_EQ(events.breakRequest != 0, c.brk);
     EXPECT_EQ(events.eventPending != 0, c.echo || c.pause || c.brk);
   }

@@ -161,7 +161,7 @@ async function runOnPage(steps, firstScreen = () => {}) {
 }
 
 // The page's run against the native one. `nativeSteps`: the native run's, where they differ
-// (a pause, which a pseudo-terminal does not show, is left out there).
+// (Ctrl+Z, which stops the native run, is left out there).
 async function sameAsNative(steps, nativeSteps = steps) {
   const [onPage, native] = [await runOnPage(steps), await runNative(nativeSteps)];
   const expected = await nativeScreen(native.bytes);
@@ -206,8 +206,7 @@ test('bad lines give "Redo from start", a typed Chinese character too; Ctrl+C br
 
 test('Ctrl+S pauses the run and the next key only resumes it', async () => {
   // The 9 that ends the pause is not typed into the line.
-  const run = await sameAsNative([['?', '1', 'Control+S', '9', '45', 'Enter'], ['(TX)', '145.6', 'Enter']],
-                                 [['?', '145', 'Enter'], ['(TX)', '145.6', 'Enter']]);
+  const run = await sameAsNative([['?', '1', 'Control+S', '9', '45', 'Enter'], ['(TX)', '145.6', 'Enter']]);
   assert.equal(run.screen.text, resultGolden);
 });
 

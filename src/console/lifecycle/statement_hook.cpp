@@ -25,10 +25,15 @@ Event takeEvent(KeyboardEvents& events) {
   return event;
 }
 
-void setPaused(Runtime& rt, KeyboardEvents& events, bool paused) {
-  rt.paused = paused;
-  // The keyboard side applies its table by the pause in force.
-  events.paused.store(paused, std::memory_order_relaxed);
+// The pause is the keyboard side's (KeyboardEvents::paused): a request only says it changed.
+void takePause(Runtime& rt, KeyboardEvents& events) {
+  rt.paused = events.paused.load(std::memory_order_acquire);
+}
+
+// A break resumes: the run stops at once, and its last key wait must not take a key as a resume.
+void endPause(Runtime& rt, KeyboardEvents& events) {
+  rt.paused = false;
+  events.paused.store(false, std::memory_order_release);
 }
 
 // The module asks for the poll at every statement start (bit 0 of its option word).
@@ -47,11 +52,11 @@ void pollKeyEvents() {
         rt.printerEcho = !rt.printerEcho;
         continue;
       case Event::pause:
-        setPaused(rt, events, !rt.paused);
+        takePause(rt, events);
         continue;
       case Event::brk:
         rt.breakPending = true;
-        setPaused(rt, events, false);
+        endPause(rt, events);
         return;
       case Event::none:
         break;

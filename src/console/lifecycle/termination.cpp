@@ -8,8 +8,10 @@ namespace dmcal {
 namespace {
 
 // Requests made while the run is ending are of no use any more; dropping them keeps the key
-// wait from seeing the same event again and again.
+// wait from seeing the same event again and again. A pause the keyboard has put in force goes
+// with its request: the next key ends the wait instead of resuming.
 void dropEvents(KeyboardEvents& events) {
+  events.paused.store(false, std::memory_order_release);
   events.eventPending.store(0, std::memory_order_relaxed);
   events.echoRequest.store(0, std::memory_order_relaxed);
   events.pauseRequest.store(0, std::memory_order_relaxed);

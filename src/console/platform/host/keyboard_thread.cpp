@@ -1,10 +1,10 @@
 #include "console/platform/host/keyboard_thread.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 // Out of the terminal's foreground, without a wake-up pipe, or after a break, the thread looks
 // this often.
-constexpr int kLook = 100;
+constexpr int kLook = posix::kLookWithoutWakePipe;
 
 int millisecondsUntil(std::optional<Clock::time_point> deadline) {
   if (!deadline) return -1;
@@ -39,26 +39,27 @@ bool has(std::uint8_t notes, SignalNote note) {
 
 KeyboardThread::KeyboardThread(Source terminal, KeyDecoder decoder, KeyboardEvents& events)
     : terminal_(terminal), decoder_(std::move(decoder)), events_(events), typeAhead_(events) {
-  if (posix::systemCalls().pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    wakePipe_[0] = wakePipe_[1] = -1;
-  }
-  notes_.wakeFd = wakePipe_[1];
+  wakePipe_.open();
+  notes_.wake = &wakePipe_;
 }
 
 void KeyboardThread::start(std::size_t enterAsLfBytes, std::string alreadyRead) {
   enterAsLfBytes_ = enterAsLfBytes;
   alreadyRead_ = std::move(alreadyRead);
   const SignalsHeldOff held;
-  thread_ = std::thread([this] { run(); });
+  if (const int error = thread_.start(&KeyboardThread::run, this); error != 0) {
+    throw std::system_error(error, std::generic_category(), "cannot start the keyboard's thread");
+  }
 }
 
+// The note is posted by the pipe's own write, which no interruption loses; a thread that has
+// already ended (a hang-up) is joined at once.
 KeyboardThread::~KeyboardThread() {
   running_ = false;
   notes_.post(SignalNote::quit);
-  if (thread_.joinable()) thread_.join();
-  for (int fd : wakePipe_) {
-    if (fd >= 0) posix::closeDescriptor(fd);
-  }
+  thread_.join();
+  notes_.wake = nullptr;
+  wakePipe_.close();
 }
 
 void KeyboardThread::deliver(Key key, KeyRole role) {
@@ -72,13 +73,10 @@ void KeyboardThread::deliver(Key key, KeyRole role) {
 void KeyboardThread::readTerminal(short revents) {
   std::uint8_t bytes[256];
   const posix::IoResult got = posix::readSome(terminal_.fd, bytes, sizeof bytes, {0, false});
-  const bool gone = (got.outcome == posix::Outcome::failed && got.error == EIO) ||
+  // Any failure that the layer did not retry (EIO, a descriptor gone bad) leaves no keyboard.
+  const bool gone = got.outcome == posix::Outcome::failed ||
                     (got.outcome == posix::Outcome::end && (revents & (POLLHUP | POLLERR)) != 0);
-  if (gone) {
-    typeAhead_.hangUp();
-    running_ = false;
-    return;
-  }
+  if (gone) return hangUp();
   if (got.outcome == posix::Outcome::done) take(bytes, got.count);
 }
 
@@ -98,12 +96,15 @@ void KeyboardThread::take(std::uint8_t* bytes, std::size_t count) {
   for (Key key : keys) deliver(key, roleOf(key));
 }
 
+// The keyboard is gone: the program's thread ends the run as on a hang-up the next time it
+// waits for a key, and this thread ends.
+void KeyboardThread::hangUp() {
+  typeAhead_.hangUp();
+  running_ = false;
+}
+
 void KeyboardThread::takeNotes() {
-  char drain[64];
-  while (wakePipe_[0] >= 0 &&
-         posix::readSome(wakePipe_[0], drain, sizeof drain, {0, false}).outcome ==
-             posix::Outcome::done) {
-  }
+  wakePipe_.drain();
   const std::uint8_t notes = notes_.take();
   if (has(notes, SignalNote::interrupt)) deliver(Key{}, KeyRole::interrupt);
   if (has(notes, SignalNote::notSuspended)) typeAhead_.ringBell();
@@ -116,26 +117,37 @@ void KeyboardThread::takeNotes() {
 
 int KeyboardThread::timeout(bool reading) const {
   int limit = millisecondsUntil(decoder_.deadline());
-  const bool looking = wakePipe_[0] < 0 || (!reading && terminal_.fd >= 0) || posix::breakRaised();
+  const bool looking =
+      !wakePipe_.isOpen() || (!reading && terminal_.fd >= 0) || posix::breakRaised();
   if (looking && (limit < 0 || limit > kLook)) limit = kLook;
   return limit;
 }
 
-void KeyboardThread::run() {
+// The thread never ends silently: whatever stops it from reading (a failed wait, no memory for
+// the keys) is a hang-up of the keyboard.
+void KeyboardThread::run(void* self) {
+  auto* keyboard = static_cast<KeyboardThread*>(self);
+  try {
+    keyboard->read();
+  } catch (...) {
+    keyboard->hangUp();
+  }
+}
+
+void KeyboardThread::read() {
   // Out of the terminal's foreground its keys are the shell's, and reading them would stop the
   // run (SIGTTIN): the thread then only looks again a few times a second.
   take(reinterpret_cast<std::uint8_t*>(alreadyRead_.data()), alreadyRead_.size());
   while (running_) {
     const bool reading = terminal_.fd >= 0 && Terminal::inForeground(terminal_.fd);
-    pollfd fds[2] = {{reading ? terminal_.fd : -1, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+    pollfd fds[2] = {{reading ? terminal_.fd : -1, POLLIN, 0}, {wakePipe_.readEnd(), POLLIN, 0}};
     // After a break, the program's thread is kicked out of any call it may still be blocked in,
     // a few times a second until the run has ended.
     posix::kickProgramThread();
-    const int ready = posix::systemCalls().poll(fds, 2, timeout(reading));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    const int ready = posix::waitAny(fds, 2, timeout(reading));
+    // An interruption the layer gave back (after a break) is looked at again.
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return hangUp();
     takeNotes();
     if (!running_) break;
     if (ready == 0) {

@@ -7,12 +7,13 @@
 #include <atomic>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "console/platform/host/signals.h"
 #include "console/platform/keyboard/key_decoder.h"
 #include "console/platform/keyboard/keyboard_handler.h"
 #include "console/platform/keyboard/type_ahead.h"
+#include "posix/threads.h"
+#include "posix/wake_pipe.h"
 
 namespace dmcal {
 
@@ -33,6 +34,8 @@ class KeyboardThread {
   // Starts reading. The first `enterAsLfBytes` bytes of the terminal were typed in its normal
   // mode, which turned each Enter into LF: there LF is read as the Enter it was. `alreadyRead`:
   // the terminal's first bytes, read before the thread (Terminal::askCursorShape), taken first.
+  // Throws std::system_error where the thread cannot be made (a process limit): a run at a
+  // terminal without its keyboard would never see a key.
   void start(std::size_t enterAsLfBytes = 0, std::string alreadyRead = {});
 
   // Where signal handlers leave their notes.
@@ -41,7 +44,9 @@ class KeyboardThread {
   void setLineOpen(bool open) { lineOpen_.store(open, std::memory_order_relaxed); }
 
  private:
-  void run();
+  static void run(void* self);
+  void read();
+  void hangUp();
   void readTerminal(short revents);
   void take(std::uint8_t* bytes, std::size_t count);
   void takeNotes();
@@ -49,7 +54,7 @@ class KeyboardThread {
   int timeout(bool reading) const;
 
   Source terminal_;
-  int wakePipe_[2] = {-1, -1};
+  posix::WakePipe wakePipe_;
   SignalNotes notes_;
   KeyDecoder decoder_;
   KeyboardEvents& events_;
@@ -58,7 +63,7 @@ class KeyboardThread {
   std::atomic<bool> running_{true};
   std::size_t enterAsLfBytes_ = 0;  // the reading thread's own once it runs
   std::string alreadyRead_;         // likewise
-  std::thread thread_;
+  posix::Thread thread_;
 };
 
 }  // namespace dmcal

@@ -123,11 +123,7 @@ void installBreak(void (*handler)(int)) {
 
 void SignalNotes::post(SignalNote note) {
   pending.fetch_or(static_cast<std::uint8_t>(note));
-  if (wakeFd < 0) return;
-  const int saved = errno;
-  const char byte = 'N';  // a full pipe already wakes the thread
-  posix::writeIfReady(wakeFd, &byte, 1);
-  errno = saved;
+  if (wake != nullptr) wake->wake();
 }
 
 SignalGuard::SignalGuard(SignalNotes& notes, void (*restoreTerminal)(), void (*resumeTerminal)()) {

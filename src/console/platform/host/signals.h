@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "console/platform/keyboard/keyboard_handler.h"
+#include "posix/wake_pipe.h"
 
 namespace dmcal {
 
@@ -26,7 +27,7 @@ enum class SignalNote : std::uint8_t {
 // (without it, the thread looks at the bits a few times a second).
 struct SignalNotes {
   std::atomic<std::uint8_t> pending{0};
-  int wakeFd = -1;
+  const posix::WakePipe* wake = nullptr;
 
   // Async-signal-safe.
   void post(SignalNote note);

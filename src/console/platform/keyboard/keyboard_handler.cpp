@@ -4,13 +4,13 @@
 //   echo       any time   echo request, then on down the table (so it resumes a pause, and
 //                         otherwise reaches the key buffer as Ctrl+PrtSc, where the line editor
 //                         rings the bell for it)
-//   pause      not paused pause request; discarded
+//   pause      not paused pause request (paused from here on); discarded
 //   pause      paused     discarded, no request (a second pause key does nothing)
 //   interrupt  paused     pause request (a break resumes, it does not stop); discarded
 //   interrupt  line open  passed on as Ctrl+C, no request
 //   interrupt  otherwise  break request; discarded
 //   lock       paused     discarded, no request
-//   any other  paused     pause request (resumes); discarded
+//   any other  paused     pause request (resumes: not paused from here on); discarded
 //   any key    otherwise  passed on unchanged
 #include "console/platform/keyboard/keyboard_handler.h"
 
@@ -27,8 +27,13 @@ HandledKey discard() {
 HandledKey pass(Key key) {
   return HandledKey{true, key};
 }
-HandledKey resume(KeyboardEvents& events) {
+// The pause changes at once, on the keyboard side; the request wakes the program's thread to it.
+void setPause(KeyboardEvents& events, bool paused) {
+  events.paused.store(paused, std::memory_order_release);
   events.request(events.pauseRequest);
+}
+HandledKey resume(KeyboardEvents& events) {
+  setPause(events, false);
   return discard();
 }
 
@@ -43,13 +48,13 @@ KeyRole roleOf(Key key) {
 }
 
 HandledKey handleKey(KeyboardEvents& events, KeyRole role, Key key, bool lineOpen) {
-  const bool paused = events.paused.load(std::memory_order_relaxed);
+  const bool paused = events.paused.load(std::memory_order_acquire);
   switch (role) {
     case KeyRole::echo:
       events.request(events.echoRequest);
       return paused ? resume(events) : pass(Key::extended(scan::ctrlPrtSc));
     case KeyRole::pause:
-      if (!paused) events.request(events.pauseRequest);
+      if (!paused) setPause(events, true);
       return discard();
     case KeyRole::interrupt:
       if (paused) return resume(events);

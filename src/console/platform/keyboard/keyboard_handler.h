@@ -22,7 +22,10 @@ struct KeyboardEvents {
   std::atomic<std::uint8_t> pauseRequest{0};
   std::atomic<std::uint8_t> breakRequest{0};
   std::atomic<std::uint8_t> eventPending{0};
-  // Read by the keyboard side to apply its table while a pause is in force.
+  // The pause in force, the keyboard side's own: it sets it with the key that pauses and clears
+  // it with the key that resumes, in the order the keys were typed, so that a key typed after the
+  // pause key resumes even before the program's thread has taken the pause. The program's thread
+  // holds the run while it is set (and clears it when a break ends the run).
   std::atomic<bool> paused{false};
 
   void request(std::atomic<std::uint8_t>& flag) {

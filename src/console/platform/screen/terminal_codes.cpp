@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/platform/screen/parameter_string.h"
+#include "console/platform/screen/parameter_expansion.h"
 #include "console/platform/screen/terminal_library.h"
 
 namespace dmcal {
@@ -94,9 +94,8 @@ bool TerminalCodes::put(const std::string& capability, int p1, int p2, std::stri
     appendPadded(capability.c_str(), out);
     return true;
   }
+  // Without the library (it could not be loaded) the xterm-compatible strings are expanded here.
   if (!terminal_library::available()) {
-    // No library to expand it (the browser): the notation the xterm-compatible set uses is
-    // expanded here.
     const std::optional<std::string> expanded = expandParameters(capability, p1, p2);
     if (!expanded) return false;
     appendPadded(expanded->c_str(), out);

@@ -1,6 +1,6 @@
 #include "console/platform/screen/terminal_library.h"
 
-#include <dlfcn.h>
+#include "posix/shared_libraries.h"
 
 // Last: the terminal library's header defines a macro for every capability's long name. It is
 // included for the functions' types only; their addresses come from the loaded library.
@@ -22,14 +22,14 @@ struct Functions {
 
 template <typename F>
 bool find(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, name));
+  function = reinterpret_cast<F>(posix::librarySymbol(library, name));
   return function != nullptr;
 }
 
 Functions load() {
   Functions f;
   // The library stays loaded to the end of the process: nothing is gained by unloading it.
-  void* library = ::dlopen(DMCAL_TINFO_SONAME, RTLD_NOW | RTLD_LOCAL);
+  void* library = posix::loadLibrary(DMCAL_TINFO_SONAME);
   if (library == nullptr) return f;
   f.loaded = find(library, "setupterm", f.setupterm) && find(library, "tigetstr", f.tigetstr) &&
              find(library, "tigetflag", f.tigetflag) && find(library, "tputs", f.tputs) &&
