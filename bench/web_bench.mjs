@@ -29,6 +29,7 @@ writeFileSync(list, lines.join('\r\n') + '\r\n');
 const args = process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [];
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
 const opened = [];
+const prompted = [];  // to the program's first prompt in its terminal
 let page;
 for (let i = 0; i < 7; ++i) {
   await page?.close();
@@ -36,6 +37,9 @@ for (let i = 0; i < 7; ++i) {
   await page.goto(pathToFileURL(resolve(pagePath)).href);
   await page.waitForSelector('body[data-ready=yes]');
   opened.push(await page.evaluate(() => Number(document.body.dataset.readyAt)));
+  await page.waitForSelector('#program[data-ready-at]');
+  prompted.push(await page.evaluate(() =>
+    Number(document.getElementById('program').dataset.readyAt)));
 }
 const pair = await page.evaluate(() => {
   const times = [];
@@ -86,7 +90,8 @@ for (let i = 0; i < 20; ++i) {
   nativePair.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 const file = readFileSync(pagePath);
-console.log(`opening the file to a usable page: ${ms(median(opened))} (median of 7, headless)`);
+console.log(`opening the file to a usable page: ${ms(median(opened))} (median of 7, headless); ` +
+            `to the program's first prompt in its terminal: ${ms(median(prompted))}`);
 console.log(`one pair in the page: ${ms(pair)} (the core's answer with every format and the board)` +
             `, ${ms(median(typed))} from a typed field to the page drawn; native process: ` +
             `${ms(median(nativePair))} a run`);

@@ -124,6 +124,8 @@
       // Settles when a key arrives or the time is up; a run that is no longer the terminal's
       // is never woken again.
       typingArrived(milliseconds) {
+        // The first run's first wait for a key: its prompt is on the screen (for the benchmark).
+        if (!section.dataset.readyAt) section.dataset.readyAt = String(performance.now());
         return new Promise((resolve) => {
           if (run !== current) return;
           if (run.typed.length) return resolve();
