@@ -1,6 +1,7 @@
 // The browser page against the native program on this machine (not a timed test): the time from
-// opening the file to a usable page, one pair, a 100,000-line CHIRP list read in the page beside
-// `dmcal --list FILE -f jsonl`, and the page's size and gzip size.
+// opening the file to a usable page (and to the program's first prompt in its terminal), one
+// pair, a 100,000-line CHIRP list read in the page beside `dmcal --list FILE -f jsonl`, and the
+// page's size and gzip size.
 // Usage: node bench/web_bench.mjs PAGE DMCAL WEB_DIR (scripts/bench_web.sh passes them)
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
