@@ -8,23 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  echo "installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-}
-# A machine may carry its own Node.js with npm inside it, which Debian's npm conflicts with:
-# Debian's are installed only where the commands are missing.
-node_packages=()
-command -v node >/dev/null || node_packages+=(nodejs)
-command -v npm >/dev/null || node_packages+=(npm)
+# shellcheck source=packages.sh
+. scripts/packages.sh
 install_missing build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev \
   libvterm-dev clang locales valgrind libncurses-dev lintian mandoc \
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-zenhei librsvg2-bin poppler-utils \

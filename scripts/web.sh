@@ -6,21 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten cmake ninja-build)
-missing=()
-# A machine's own Node.js (outside Debian's packages) serves as well, with the npm it carries
-# (which Debian's npm package would conflict with).
-command -v node >/dev/null || missing+=(nodejs)
-command -v npm >/dev/null || missing+=(npm)
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+# shellcheck source=packages.sh
+. scripts/packages.sh
+install_missing emscripten cmake ninja-build "${node_packages[@]}"
 
 # Only when it is missing: npm ci empties node_modules first, which would take away the tests'
 # browser driver that test.sh installs beside it.

@@ -136,9 +136,9 @@ void install(std::string_view name) {
 }
 
 bool readFaults() {
-  const char* spec = ::getenv("DMCAL_FAULTS");
-  if (spec == nullptr) return false;
-  const std::string text(spec);
+  const char* setting = ::getenv("DMCAL_FAULTS");
+  if (setting == nullptr) return false;
+  const std::string text(setting);
   if (text == "list") listEntries();
   const std::size_t first = text.find(':');
   const std::size_t second = text.find(':', first + 1);

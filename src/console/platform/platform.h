@@ -67,8 +67,9 @@ class Platform {
   // taken nothing for a while).
   virtual DeviceResult writePrinter(std::uint8_t byte) = 0;
 
-  // A short pause before the final key wait.
+  // A short pause before the final key wait, of kShortPauseMilliseconds.
   virtual void shortPause() = 0;
+  static constexpr int kShortPauseMilliseconds = 200;
 
   // Everything output so far reaches its device (screen presented, then the stream's bytes
   // written). The console calls it at every statement end that left stream bytes behind.

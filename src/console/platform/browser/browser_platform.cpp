@@ -14,10 +14,6 @@ constexpr int kColumns = 80;
 constexpr int kRows = 25;
 // The device-not-ready error of a printer that is not there, as on a host without one.
 constexpr DeviceResult kDeviceTimeout = 24;
-constexpr int kShortPauseMilliseconds = 200;
-// Ctrl+Z, which a terminal's job control takes to stop the run: a page has no job control, so
-// the key does what it does at a terminal without it, nothing.
-constexpr std::uint8_t kSuspendKey = 0x1A;
 
 TerminalCharset pageCharset() {
   return TerminalCharset{CharsetFamily::utf8, "UTF-8"};
@@ -74,7 +70,8 @@ void BrowserPlatform::takeTyped() {
     decoder_.feed(typed, now, keys);
   }
   for (Key key : keys) {
-    if (key.byte != kSuspendKey) typeAhead_.deliver(key, roleOf(key), lineOpen_);
+    // A page has no job control: Ctrl+Z stops nothing and reaches no line.
+    if (key.byte != kSuspendByte) typeAhead_.deliver(key, roleOf(key), lineOpen_);
   }
 }
 

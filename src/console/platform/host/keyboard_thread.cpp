@@ -20,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint8_t kCtrlZ = 0x1A;
 // Out of the terminal's foreground, without a wake-up pipe, or after a break, the thread looks
 // this often.
 constexpr int kLook = posix::kLookWithoutWakePipe;
@@ -84,7 +83,7 @@ void KeyboardThread::take(std::uint8_t* bytes, std::size_t count) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i<count; ++i, enterAsLfBytes_ -= enterAsLfBytes_> 0) {
     if (bytes[i] == '\n' && enterAsLfBytes_ > 0) bytes[i] = '\r';
-    if (bytes[i] == kCtrlZ && terminal_.ctrlZIsKey) {
+    if (bytes[i] == kSuspendByte && terminal_.ctrlZIsKey) {
       typeAhead_.ringBell();
       typeAhead_.requestRedraw();
     } else {

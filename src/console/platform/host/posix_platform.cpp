@@ -268,7 +268,7 @@ void PosixPlatform::setLineOpen(bool open) {
 }
 
 void PosixPlatform::shortPause() {
-  posix::pauseFor(200);
+  posix::pauseFor(kShortPauseMilliseconds);
 }
 
 DeviceResult PosixPlatform::flush() {

@@ -42,6 +42,9 @@ enum class KeyRole : std::uint8_t {
   lock,       // Ins: like the lock keys, discarded while paused without resuming
 };
 
+// Ctrl+Z, which a terminal's job control takes to stop the run.
+inline constexpr std::uint8_t kSuspendByte = 0x1A;
+
 // The terminal's Pause key, which has no PC key code: the decoder gives it this scan code.
 inline constexpr std::uint8_t kPauseKeyScan = 0xF2;
 
